@@ -1,0 +1,57 @@
+// Frame cost of the engine core: 10,000 objects, each with one component that updates.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/time/FrameLoop.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// A typical small per-frame component: reads its transform and nudges a value.
+class Drifter : public Behaviour {
+public:
+    void Update() override { phase += 0.01f; }
+    float phase = 0;
+};
+
+class Idle : public Behaviour {};
+
+void BM_FrameWithUpdatingComponents(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Engine engine;
+    FrameLoop loop(engine);
+    for (int i = 0; i < count; ++i) GameObject::Create("Drifter")->AddComponent<Drifter>();
+    for (int i = 0; i < count; ++i) GameObject::Create("Idle")->AddComponent<Idle>();  // must cost nothing
+    loop.StepHeadless(2);  // Start and list merges happen here, not in the measured frames
+
+    long allocationsBefore = g_allocations.load();
+    for (auto _ : state) loop.StepHeadless(1);
+    long allocations = g_allocations.load() - allocationsBefore;
+
+    state.counters["ns_per_update"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSubsystem.h"
+#include "platform/time/Clock.h"
+
+class Scene;
+class InvokeScheduler;
+class CoroutineScheduler;
+class Object;
+
+// The running engine: the live scene, the inactive asset scene, the clocks, the delayed
+// call and coroutine schedulers and the subsystems. One engine is current at a time (the
+// game's, or a test's); the reference engine's static API reads it through Current().
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    Scene& scene() { return *scene_; }
+    Scene& assetScene() { return *assetScene_; }
+    Clock& clock() { return clock_; }
+    InvokeScheduler& invokes() { return *invokes_; }
+    CoroutineScheduler& coroutines() { return *coroutines_; }
+
+    // Subsystems are stepped in the order they were added and freed in reverse order.
+    template <class T>
+    T* AddSubsystem(std::unique_ptr<T> subsystem) {
+        T* raw = subsystem.get();
+        subsystems_.push_back(std::move(subsystem));
+        return raw;
+    }
+    template <class T>
+    T* GetSubsystem() const {
+        for (auto& s : subsystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Runs one frame: unscaledDeltaSeconds of real (or simulated) time have passed and the
+    // real clock reads realtimeSeconds. The order of the phases is in platform/README.md.
+    void Step(double unscaledDeltaSeconds, double realtimeSeconds);
+
+    // Destroy(object, delay): freed at the end of the first frame whose game time passes the delay.
+    void DestroyLater(Object* object, float delaySeconds);
+
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    void RunFixedSteps();
+
+    Engine* previous_ = nullptr;
+    Clock clock_;
+    std::unique_ptr<Scene> assetScene_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<InvokeScheduler> invokes_;
+    std::unique_ptr<CoroutineScheduler> coroutines_;
+    std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;
+    struct PendingDestroy;
+    std::vector<std::unique_ptr<PendingDestroy>> delayedDestroys_;
+    bool quitRequested_ = false;
+};

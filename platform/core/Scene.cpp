@@ -1,0 +1,247 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/time/CoroutineScheduler.h"
+#include "platform/time/InvokeScheduler.h"
+
+Scene::Scene(Kind kind) : kind_(kind) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    if (isLive()) {
+        // Quitting: every object hears OnDisable/OnDestroy, as when it is destroyed.
+        std::vector<Transform*> rootsCopy = roots_;
+        for (Transform* r : rootsCopy) RequestDestroy(r->gameObject());
+        FlushDestroyed();
+    }
+    roots_.clear();
+    objects_.clear();
+}
+
+GameObject* Scene::CreateObject(const std::string& objectName) {
+    auto* go = new GameObject();
+    go->name = objectName;
+    go->scene_ = this;
+    auto* t = new Transform();
+    t->gameObject_ = go;
+    t->class_ = &ClassOf<Transform>();
+    go->transform_ = t;
+    go->components_.emplace_back(t);
+    objects_.emplace_back(go);
+    roots_.push_back(t);
+    return go;
+}
+
+void Scene::AddRoot(Transform* t) { roots_.push_back(t); }
+
+void Scene::RemoveRoot(Transform* t) {
+    auto it = std::find(roots_.begin(), roots_.end(), t);
+    if (it != roots_.end()) roots_.erase(it);
+}
+
+void Scene::OnComponentAdded(Component* component) {
+    auto* b = dynamic_cast<Behaviour*>(component);
+    if (!b || !isLive()) return;
+    pendingBehaviours_.push_back(b);
+    if (suspended_ == 0) SyncBehaviour(b);
+}
+
+void Scene::ActivateTree(GameObject* root) {
+    // Gather first: Awake may add or remove objects of this very tree.
+    std::vector<Ref<Behaviour>> behaviours;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        for (auto& c : go->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        const auto& kids = go->transform_->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    for (auto& b : behaviours)
+        if (b) SyncBehaviour(b.get());
+}
+
+void Scene::OnActiveChanged(GameObject* root) {
+    if (!isLive() || suspended_ > 0) return;
+    std::vector<Ref<Behaviour>> behaviours;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        for (auto& c : go->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        const auto& kids = go->transform_->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
+    Engine& engine = Engine::Current();
+    for (auto& ref : behaviours) {
+        Behaviour* b = ref.get();
+        if (!b) continue;
+        if (!b->gameObject()->activeInHierarchy()) engine.coroutines().StopAll(b);
+        SyncBehaviour(b);
+    }
+}
+
+void Scene::SyncBehaviour(Behaviour* b) {
+    if (!isLive() || b->IsDestroyRequested()) return;
+    GameObject* go = b->gameObject();
+    if (!b->awoken_ && go->activeInHierarchy()) {
+        b->awoken_ = true;
+        b->Awake();
+        if (b->IsDestroyRequested()) return;
+    }
+    bool wantEnabled = b->awoken_ && b->enabled_ && go->activeInHierarchy();
+    if (wantEnabled && !b->enableDelivered_) {
+        b->enableDelivered_ = true;
+        if (!b->started_ && !b->inStartQueue_) {
+            b->inStartQueue_ = true;
+            startQueue_.push_back(b);
+        }
+        b->OnEnable();
+    } else if (!wantEnabled && b->enableDelivered_) {
+        b->enableDelivered_ = false;
+        b->OnDisable();
+    }
+}
+
+void Scene::MergePending() {
+    for (Behaviour* b : pendingBehaviours_) {
+        if (b->IsDestroyRequested()) continue;
+        uint32_t flags = b->GetClass().callbacks;
+        if (flags & kCallUpdate) updateList_.push_back(b);
+        if (flags & kCallFixedUpdate) fixedList_.push_back(b);
+        if (flags & kCallLateUpdate) lateList_.push_back(b);
+    }
+    pendingBehaviours_.clear();
+}
+
+void Scene::RunStarts() {
+    // Start runs once, just before a behaviour's first update, and only while it is enabled.
+    // A behaviour started here that enables another sees it started at the next boundary.
+    if (startQueue_.empty()) return;
+    std::vector<Behaviour*> queue;
+    queue.swap(startQueue_);
+    std::vector<Ref<Behaviour>> refs(queue.begin(), queue.end());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        Behaviour* b = refs[i].get();
+        if (!b) continue;
+        if (b->IsDestroyRequested()) {
+            b->inStartQueue_ = false;
+            continue;
+        }
+        if (!b->isActiveAndEnabled()) {
+            startQueue_.push_back(b);  // waits until enabled again
+            continue;
+        }
+        b->inStartQueue_ = false;
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+template <class Call>
+void Scene::RunPhase(std::vector<Behaviour*>& list, Call call) {
+    MergePending();
+    RunStarts();
+    MergePending();  // behaviours made inside Start join from this phase's boundary too
+    ++iterating_;
+    const size_t count = list.size();  // additions during the phase wait for the next one
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = list[i];
+        if (b->started_ && b->enableDelivered_ && !b->IsDestroyRequested()) call(b);
+    }
+    --iterating_;
+}
+
+void Scene::RunFixedUpdate() { RunPhase(fixedList_, [](Behaviour* b) { b->FixedUpdate(); }); }
+void Scene::RunUpdate() { RunPhase(updateList_, [](Behaviour* b) { b->Update(); }); }
+void Scene::RunLateUpdate() { RunPhase(lateList_, [](Behaviour* b) { b->LateUpdate(); }); }
+
+void Scene::RequestDestroy(Object* object) {
+    if (object->IsDestroyRequested()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        MarkSubtreeDestroyed(go);
+    } else if (auto* t = dynamic_cast<Transform*>(object)) {
+        Debug::LogError("Destroy: the Transform of '" + t->gameObject()->name + "' cannot be removed; destroy its GameObject");
+        return;
+    } else {
+        object->MarkDestroyRequested();
+    }
+    pendingDestroy_.push_back(object);
+}
+
+void Scene::MarkSubtreeDestroyed(GameObject* go) {
+    go->MarkDestroyRequested();
+    for (auto& c : go->components_) c->MarkDestroyRequested();
+    for (Transform* child : go->transform_->children()) MarkSubtreeDestroyed(child->gameObject());
+}
+
+void Scene::FlushDestroyed() {
+    if (pendingDestroy_.empty()) return;
+    std::vector<GameObject*> deadObjects;
+    std::vector<Component*> deadComponents;
+    std::unordered_set<const Object*> dead;
+
+    auto farewell = [&](Behaviour* b) {
+        if (b->enableDelivered_) {
+            b->enableDelivered_ = false;
+            b->OnDisable();
+        }
+        if (b->awoken_) b->OnDestroy();
+    };
+    // OnDestroy may destroy more; keep going until nothing new is queued.
+    while (!pendingDestroy_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pendingDestroy_);
+        for (Object* o : batch) {
+            if (dead.count(o)) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                std::vector<GameObject*> subtree{go};
+                for (size_t i = 0; i < subtree.size(); ++i)
+                    for (Transform* child : subtree[i]->transform_->children()) subtree.push_back(child->gameObject());
+                for (GameObject* g : subtree) {
+                    if (!dead.insert(g).second) continue;
+                    deadObjects.push_back(g);
+                    for (auto& c : g->components_) {
+                        dead.insert(c.get());
+                        if (auto* b = dynamic_cast<Behaviour*>(c.get())) farewell(b);
+                    }
+                }
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                if (!dead.insert(c).second) continue;
+                deadComponents.push_back(c);
+                if (auto* b = dynamic_cast<Behaviour*>(c)) farewell(b);
+            }
+        }
+    }
+
+    auto isDead = [&](Behaviour* b) { return dead.count(b) != 0; };
+    std::erase_if(updateList_, isDead);
+    std::erase_if(fixedList_, isDead);
+    std::erase_if(lateList_, isDead);
+    std::erase_if(pendingBehaviours_, isDead);
+    std::erase_if(startQueue_, isDead);
+
+    for (Component* c : deadComponents)
+        if (!dead.count(c->gameObject())) c->gameObject()->RemoveComponent(c);
+
+    // Detach the topmost dead objects from the living hierarchy, then free them all.
+    for (GameObject* g : deadObjects) {
+        Transform* t = g->transform_;
+        Transform* parent = t->parent();
+        if (parent && dead.count(parent->gameObject())) continue;
+        if (parent) {
+            auto& siblings = parent->children_;
+            siblings.erase(std::find(siblings.begin(), siblings.end(), t));
+        } else {
+            RemoveRoot(t);
+        }
+    }
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& g) { return dead.count(g.get()) != 0; });
+}
