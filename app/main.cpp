@@ -1,1 +1,29 @@
-int main() { return 0; }
+// throngway: the game. Parses the command line and hands over to GameApp.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    CLI::App cli{"Throngway: steer a crowd through the city, one finger at a time."};
+    cli.add_flag("--headless", options.headless, "Run without a window or sound, on a fixed 1/60 s clock");
+    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    uint32_t seed = 0;
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random numbers (same seed, same game)");
+    cli.add_option("--content", options.contentDir, "Content folder (default: the installed or source content/)");
+    cli.add_option("--data-dir", options.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/throngway)");
+    cli.add_flag("--validate", options.validate, "Load every content file, report every error, and exit");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return GameApp::kExitBadInput;
+    }
+    if (seedOption->count() > 0) options.seed = seed;
+    if (options.contentDir.empty()) options.contentDir = GameApp::DefaultContentDir(argc > 0 ? argv[0] : nullptr);
+    return GameApp(options).Run();
+}

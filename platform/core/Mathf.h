@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-// Float helpers with the same names and edge-case rules as the scripts were written
-// against, so gameplay code reads the same as in the original prototypes.
+// Float helpers for gameplay code. Edge cases (rounding ties, zero sign, angle wrapping)
+// are pinned down here so every caller gets the same answer.
 struct Mathf {
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Deg2Rad = PI / 180.0f;

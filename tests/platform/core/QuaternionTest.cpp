@@ -73,6 +73,8 @@ TEST(QuaternionTest, EulerAnglesRoundTripIntoZeroTo360) {
         {{90.0f, 30.0f, 20.0f}, {90.0f, 10.0f, 0.0f}},
         {{-90.0f, 30.0f, 20.0f}, {270.0f, 50.0f, 0.0f}},
         {{90.0f, 0.0f, 0.0f}, {90.0f, 0.0f, 0.0f}},
+        {{-270.0f, 30.0f, 20.0f}, {90.0f, 10.0f, 0.0f}},
+        {{450.0f, -100.0f, 45.0f}, {90.0f, 215.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.input.x << ", " << c.input.y << ", " << c.input.z);

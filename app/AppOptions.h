@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asked for; filled by main() and read by GameApp.
+struct AppOptions {
+    bool headless = false;
+    int64_t frames = -1;                 // < 0: until the game quits
+    std::optional<uint32_t> seed;        // none: picked from the clock and logged
+    std::string contentDir;              // empty: the installed or source content folder
+    std::string dataDir;                 // empty: $XDG_DATA_HOME/throngway or ~/.local/share/throngway
+    bool validate = false;
+};
