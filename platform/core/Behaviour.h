@@ -6,6 +6,9 @@
 #include "platform/core/Transform.h"
 #include "platform/time/Coroutine.h"
 
+class Collider;
+struct Collision;
+
 // A component with an enabled flag and the engine's lifecycle calls. The engine calls
 // Update, FixedUpdate and LateUpdate only on types that override them (see ClassInfo).
 class Behaviour : public Component {
@@ -23,6 +26,18 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Physics messages, delivered after each physics step to the behaviours of both objects
+    // (and of the body's object for a child collider). Handlers may change the scene freely.
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    // A particle of a system with collision on hit `other` (called on the system's object
+    // and on the object hit).
+    virtual void OnParticleCollision(GameObject* /*other*/) {}
 
     // Delayed calls of reflected methods by name, on the scaled game clock. They survive
     // deactivation of the object and die with it.

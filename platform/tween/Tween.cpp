@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/Debug.h"
 
 Tween::Tween(float duration, Ease ease) : duration_(std::max(0.0f, duration)), ease_(ease) {}
 
@@ -32,6 +33,12 @@ TweenPtr Tween::SetUpdate(bool ignoreTimeScale) {
 }
 
 TweenPtr Tween::SetTarget(const Object* target) {
+    if (targetFixed_) {
+        // The tween writes to that object's Transform; watching another one could let it
+        // write to a freed Transform.
+        Debug::LogError("Tween::SetTarget: this tween animates a Transform and keeps its object as the target");
+        return shared_from_this();
+    }
     const GameObject* go = ObjectOf(target);
     target_ = Ref<GameObject>(go);
     hasTarget_ = go != nullptr;
@@ -71,7 +78,7 @@ bool Tween::Advance(float deltaTime) {
         return false;
     }
     elapsed_ += deltaTime;
-    if (elapsed_ < delay_) return true;
+    if (elapsed_ + kTimeEpsilon < delay_) return true;
     BeginNow();
     if (!IsActive()) return false;
     if (elapsed_ + kTimeEpsilon >= static_cast<double>(delay_) + duration_) {

@@ -61,9 +61,15 @@ protected:
     // The target was set and is gone (freed, or destroyed this frame).
     bool TargetGone() const;
     void SetDuration(float seconds) { duration_ = seconds; }
+    // Targets the object of the Transform this tween writes to, for good.
+    void FixTarget(const Object* transform) {
+        SetTarget(transform);
+        targetFixed_ = true;
+    }
 
-    // Frame deltas are floats that do not sum exactly: 60 steps of 1/60 s can land a hair
-    // short of 1 s. Anything due within this much of the playhead counts as reached.
+    // Frame deltas are floats that do not sum exactly: at some frame rates and time scales
+    // the frames that make 1 s add up to a hair less. Anything due within this much of the
+    // playhead counts as reached, so it lands on its frame and not the next.
     static constexpr float kTimeEpsilon = 1e-5f;
     // The GameObject behind a GameObject or a component (its Transform, say).
     static const GameObject* ObjectOf(const Object* object);
@@ -82,6 +88,7 @@ private:
 
     Ref<GameObject> target_;
     bool hasTarget_ = false;
+    bool targetFixed_ = false;
     std::function<void()> onComplete_;
     std::function<void()> onUpdate_;
     float duration_ = 0.0f;

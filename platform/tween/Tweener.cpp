@@ -28,12 +28,15 @@ Vector3 Deviate(const Vector3& direction, float angleDeg) {
 }  // namespace
 
 Tweener::Tweener(Property property, Transform* transform, float duration)
-    : Tween(duration, Ease::OutQuad), property_(property), transform_(transform) {}
+    : Tween(duration, Ease::OutQuad), property_(property), transform_(transform) {
+    // Nothing to write to: dead from the start rather than a null dereference later.
+    if (!transform && property != Property::Float) Kill();
+}
 
 std::shared_ptr<Tweener> Tweener::ForVector(Property property, Transform* transform, const Vector3& to, float duration) {
     std::shared_ptr<Tweener> t(new Tweener(property, transform, duration));
     t->toVector_ = to;
-    t->SetTarget(transform);
+    t->FixTarget(transform);
     return t;
 }
 
@@ -41,7 +44,7 @@ std::shared_ptr<Tweener> Tweener::ForAxis(Property property, Transform* transfor
     std::shared_ptr<Tweener> t(new Tweener(property, transform, duration));
     t->axis_ = std::clamp(axis, 0, 2);
     t->toFloat_ = to;
-    t->SetTarget(transform);
+    t->FixTarget(transform);
     return t;
 }
 
@@ -49,14 +52,14 @@ std::shared_ptr<Tweener> Tweener::ForRotation(Property property, Transform* tran
                                               float duration) {
     std::shared_ptr<Tweener> t(new Tweener(property, transform, duration));
     t->toRotation_ = to.normalized();
-    t->SetTarget(transform);
+    t->FixTarget(transform);
     return t;
 }
 
 std::shared_ptr<Tweener> Tweener::ForShake(Transform* transform, float duration, const Vector3& strength, int vibrato,
                                            float randomness, bool fadeOut) {
     std::shared_ptr<Tweener> t(new Tweener(Property::ShakeLocalRotation, transform, duration));
-    t->SetTarget(transform);
+    t->FixTarget(transform);
     const int count = std::max(2, static_cast<int>(std::lround(static_cast<float>(vibrato) * duration)));
     const float spread = std::clamp(randomness, 0.0f, 180.0f);
     t->shakeOffsets_.reserve(static_cast<size_t>(count));

@@ -56,6 +56,17 @@ TEST_F(TweenTest, CompletesOnceOnTheLastFrameWithTheExactEndValue) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweenTest, CompletesOnTheFrameItsTimeRunsOutEvenWhenFrameTimesRoundDown) {
+    // At 15/14 speed, 56 frames make 1 s of game time, yet their float deltas add up to a
+    // hair less than 1.
+    Time::SetTimeScale(15.0f / 14.0f);
+    Transform* t = Make();
+    Tweens::LocalMoveX(t, 10, 1.0f)->OnComplete(Note("done"));
+    Frames(56);
+    EXPECT_EQ(log, std::vector<std::string>{"done@56"});
+    EXPECT_EQ(t->localPosition().x, 10.0f);
+}
+
 TEST_F(TweenTest, EachPropertyReachesItsMiddleAndEnd) {
     // The parent offsets and scales the child, so world and local values differ.
     Transform* parent = Make({100, 0, 0});
@@ -257,6 +268,16 @@ TEST_F(TweenTest, FloatTiedToAnObjectEndsWithIt) {
     EXPECT_GT(before, 0.0f);
     EXPECT_EQ(value, before);
     EXPECT_FALSE(tween->IsComplete());
+}
+
+TEST_F(TweenTest, TransformTweensKeepTheirObjectAsTarget) {
+    Transform* t = Make();
+    Transform* elsewhere = Make();
+    TweenPtr tween = Tweens::LocalMoveX(t, 10, 1.0f)->SetTarget(elsewhere);
+    EXPECT_EQ(tween->Target().get(), t->gameObject());
+    Object::Destroy(t->gameObject());
+    Frames(2);  // would write to the freed Transform if it watched the other object
+    EXPECT_FALSE(tween->IsActive());
 }
 
 TEST_F(TweenTest, RotateTakesTheShortestPathWorldOrLocal) {

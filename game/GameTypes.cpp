@@ -1,0 +1,5 @@
+#include "game/GameTypes.h"
+
+#include "platform/core/ComponentFactory.h"
+
+void RegisterGameTypes() {}
