@@ -1,26 +1,11 @@
 // Frame cost of the engine core: 10,000 objects, each with one component that updates.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/time/FrameLoop.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,9 +26,9 @@ void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     for (int i = 0; i < count; ++i) GameObject::Create("Idle")->AddComponent<Idle>();  // must cost nothing
     loop.StepHeadless(2);  // Start and list merges happen here, not in the measured frames
 
-    long allocationsBefore = g_allocations.load();
+    long allocationsBefore = AllocationCount();
     for (auto _ : state) loop.StepHeadless(1);
-    long allocations = g_allocations.load() - allocationsBefore;
+    long allocations = AllocationCount() - allocationsBefore;
 
     state.counters["ns_per_update"] = benchmark::Counter(
         static_cast<double>(count) * static_cast<double>(state.iterations()),

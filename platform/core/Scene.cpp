@@ -89,7 +89,8 @@ void Scene::OnActiveChanged(GameObject* root) {
 }
 
 void Scene::SyncBehaviour(Behaviour* b) {
-    if (!isLive() || b->IsDestroyRequested()) return;
+    // While a tree is being built, ActivateTree delivers everything once it is whole.
+    if (!isLive() || suspended_ > 0 || b->IsDestroyRequested()) return;
     GameObject* go = b->gameObject();
     if (!b->awoken_ && go->activeInHierarchy()) {
         b->awoken_ = true;
