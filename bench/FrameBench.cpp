@@ -1,6 +1,9 @@
 // Frame cost of the engine core: 10,000 objects, each with one component that updates.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "bench/AllocationCounter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -36,6 +39,35 @@ void BM_FrameWithUpdatingComponents(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Baseline for the figure above: the same virtual Update over plain heap objects, with no
+// engine around them. The ratio of the two is the engine's frame overhead.
+void BM_BaselineVirtualLoop(benchmark::State& state) {
+    struct Plain {
+        virtual ~Plain() = default;
+        virtual void Update() = 0;
+        float phase = 0;
+    };
+    // Two types, so the compiler cannot turn the virtual call into an inlined one.
+    struct Forward : Plain {
+        void Update() override { phase += 0.01f; }
+    };
+    struct Backward : Plain {
+        void Update() override { phase -= 0.01f; }
+    };
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Plain>> objects;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2) objects.push_back(std::make_unique<Forward>());
+        else objects.push_back(std::make_unique<Backward>());
+    }
+    for (auto _ : state)
+        for (auto& o : objects) o->Update();
+    state.counters["ns_per_update"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BaselineVirtualLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,11 +6,13 @@ content="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
+checks=0
 
 # expect NAME STATUS PATTERN -- command...: the status must match and the output contain PATTERN.
 expect() {
   local name="$1" status="$2" pattern="$3"
   shift 4
+  checks=$((checks + 1))
   local out rc
   out="$("$@" 2>&1)"
   rc=$?
@@ -30,12 +32,14 @@ expect validate-shipped 0 "content OK" -- "$bin" --validate --content "$content"
 # Start runs in frame 1 (game time 1/60), the delayed call is due one second later.
 expect headless-run 0 "the engine runs \(frame 61, game time 1\.02 s, heading 91\.5\)" -- \
   "$bin" --headless --frames 90 --seed 7 --content "$content" --data-dir "$work/data"
-[ -d "$work/data" ] || { echo "FAIL data-dir: not created"; failures=$((failures + 1)); }
+checks=$((checks + 1))
+if [ -d "$work/data" ]; then echo "ok   data-dir-created"; else echo "FAIL data-dir-created"; failures=$((failures + 1)); fi
 
 mkdir -p "$work/broken/scenes" "$work/broken/prefabs"
 printf '{ "objects": [ { "name": "A", ' > "$work/broken/scenes/main.json"
 printf '{ "name": "P", "components": [ { "type": "NoSuchThing" } ] }' > "$work/broken/prefabs/p.json"
 expect broken-start 2 "scenes/main.json" -- "$bin" --headless --frames 5 --content "$work/broken" --data-dir "$work/data"
+checks=$((checks + 1))
 out="$("$bin" --validate --content "$work/broken" 2>&1)"
 rc=$?
 if [ $rc -eq 2 ] && grep -q "scenes/main.json" <<<"$out" && grep -q "prefabs/p.json" <<<"$out" && grep -q "NoSuchThing" <<<"$out"; then
@@ -45,6 +49,5 @@ else
 fi
 expect missing-content 2 "does not exist" -- "$bin" --validate --content "$work/nowhere"
 
-total=10
-echo "$((total - failures)) passed, $failures failed"
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
