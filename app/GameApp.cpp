@@ -10,11 +10,17 @@
 
 #include "app/DelayedLog.h"
 #include "app/Spinner.h"
+#include "platform/anim/AnimationTypes.h"
+#include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/core/ComponentFactory.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ParticleSystemManager.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/tween/TweenManager.h"
 
@@ -26,8 +32,18 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 void RegisterAppTypes() {
     RegisterPlatformTypes();
+    RegisterPhysicsTypes();
+    RegisterAnimationTypes();
+    RegisterParticleTypes();
     ComponentFactory::Register<Spinner>();
     ComponentFactory::Register<DelayedLog>();
+}
+
+// The content database with every asset kind the engine knows.
+AssetDatabase* AddAssets(Engine& engine, const std::string& contentDir) {
+    auto* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(contentDir));
+    RegisterAnimationAssetKinds(*assets);
+    return assets;
 }
 }  // namespace
 
@@ -49,7 +65,7 @@ std::string GameApp::DefaultDataDir() {
 
 int GameApp::Validate(const std::string& contentDir) {
     Engine engine;
-    auto* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(contentDir));
+    AssetDatabase* assets = AddAssets(engine, contentDir);
     std::vector<ContentError> errors = assets->ValidateAll();
     for (const ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
     if (!errors.empty()) {
@@ -82,9 +98,13 @@ int GameApp::Run() {
                                   : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
 
+    // Subsystems step in this order within each phase of the frame.
     Engine engine;
+    engine.AddSubsystem(std::make_unique<PhysicsWorld>());
     engine.AddSubsystem(std::make_unique<TweenManager>());
-    auto* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(contentDir));
+    engine.AddSubsystem(std::make_unique<AnimatorManager>());
+    engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
+    AssetDatabase* assets = AddAssets(engine, contentDir);
     Debug::Log("throngway: seed " + std::to_string(seed) + (options_.headless ? ", headless" : ""));
     if (!assets->LoadScene("scenes/main")) {
         for (const ContentError& e : assets->errors()) std::fprintf(stderr, "%s\n", e.ToString().c_str());

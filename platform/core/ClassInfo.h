@@ -14,9 +14,11 @@
 #include "platform/core/TypeDesc.h"
 
 class Behaviour;
+class Collider;
 class Component;
 class GameObject;
 class Object;
+struct Collision;
 
 struct FieldInfo {
     std::string name;
@@ -31,6 +33,8 @@ struct MethodInfo {
 
 // Per-frame calls a type overrides; only those land in the engine's update lists.
 enum CallbackFlag : uint32_t { kCallUpdate = 1, kCallFixedUpdate = 2, kCallLateUpdate = 4 };
+// Physics messages a type handles; the physics only calls types that override one of them.
+enum MessageFlag : uint32_t { kCallCollisionMessages = 8, kCallTriggerMessages = 16 };
 
 // The reflected description of a component or record type: its editor fields, its named
 // methods (for Invoke, animation events and UI bindings) and how to create one.
@@ -98,6 +102,16 @@ const ClassInfo& ClassOf() {
             if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) c.callbacks |= kCallUpdate;
             if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) c.callbacks |= kCallFixedUpdate;
             if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) c.callbacks |= kCallLateUpdate;
+            using CollisionMessage = void (Behaviour::*)(const Collision&);
+            using TriggerMessage = void (Behaviour::*)(Collider*);
+            if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionMessage> ||
+                !std::is_same_v<decltype(&T::OnCollisionStay), CollisionMessage> ||
+                !std::is_same_v<decltype(&T::OnCollisionExit), CollisionMessage>)
+                c.callbacks |= kCallCollisionMessages;
+            if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerMessage> ||
+                !std::is_same_v<decltype(&T::OnTriggerStay), TriggerMessage> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage>)
+                c.callbacks |= kCallTriggerMessages;
         }
         if constexpr (requires(ClassBuilder& b) { T::Reflect(b); }) {
             ClassBuilder builder(c);

@@ -209,10 +209,12 @@ void Scene::FlushDestroyed() {
                 for (GameObject* g : subtree) {
                     if (!dead.insert(g).second) continue;
                     deadObjects.push_back(g);
-                    for (auto& c : g->components_) {
-                        dead.insert(c.get());
-                        if (auto* b = dynamic_cast<Behaviour*>(c.get())) farewell(b);
-                    }
+                    // A farewell may add components to this object: walk a copy.
+                    std::vector<Component*> parts;
+                    for (auto& c : g->components_) parts.push_back(c.get());
+                    for (Component* c : parts) dead.insert(c);
+                    for (Component* c : parts)
+                        if (auto* b = dynamic_cast<Behaviour*>(c)) farewell(b);
                 }
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 if (!dead.insert(c).second) continue;
@@ -221,6 +223,10 @@ void Scene::FlushDestroyed() {
             }
         }
     }
+
+    // Components added by a farewell die with their object too.
+    for (GameObject* g : deadObjects)
+        for (auto& c : g->components_) dead.insert(c.get());
 
     auto isDead = [&](Behaviour* b) { return dead.count(b) != 0; };
     std::erase_if(updateList_, isDead);

@@ -1,0 +1,76 @@
+#include "platform/physics/MeshCollider.h"
+
+#include <LinearMath/btConvexHullComputer.h>
+#include <btBulletCollisionCommon.h>
+
+#include "platform/core/Debug.h"
+
+namespace {
+// Bullet adds the margin outside the points; a centimetre keeps the hull close to them.
+constexpr float kHullMargin = 0.01f;
+}
+
+void MeshCollider::Reflect(ClassBuilder& r) {
+    Collider::Reflect(r);
+    r.Field("m_points", &MeshCollider::m_points);
+    r.Field("m_convex", &MeshCollider::m_convex);
+}
+
+void MeshCollider::SetPoints(const std::vector<Vector3>& value) {
+    m_points = value;
+    planesValid_ = false;
+    ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool value) {
+    if (!value)
+        Debug::LogWarning("MeshCollider on '" + gameObject()->name + "': only convex hulls are simulated; it stays convex");
+    m_convex = value;
+}
+
+std::vector<Vector3> MeshCollider::ScaledPoints(const Vector3& scale) const {
+    std::vector<Vector3> out;
+    if (m_points.empty()) {
+        for (int i = 0; i < 8; ++i) out.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    } else {
+        out = m_points;
+    }
+    for (Vector3& p : out) p = Vector3::Scale(p, scale);
+    return out;
+}
+
+btCollisionShape* MeshCollider::CreateShape(const Vector3& scale) const {
+    const std::vector<Vector3> pts = ScaledPoints(scale);
+    auto* hull = new btConvexHullShape();
+    for (const Vector3& p : pts) hull->addPoint(btVector3(p.x, p.y, p.z), false);
+    hull->recalcLocalAabb();
+    hull->setMargin(kHullMargin);
+    return hull;
+}
+
+bool MeshCollider::RaycastShape(const Vector3& origin, const Vector3& direction, const Vector3& scale, float maxDistance,
+                                float& distance, Vector3& normal) const {
+    if (!planesValid_ || !(planesScale_ == scale)) {
+        planes_.clear();
+        const std::vector<Vector3> pts = ScaledPoints(scale);
+        btConvexHullComputer hull;
+        hull.compute(&pts[0].x, static_cast<int>(sizeof(Vector3)), static_cast<int>(pts.size()), 0.0f, 0.0f);
+        btVector3 centre(0, 0, 0);
+        for (int i = 0; i < hull.vertices.size(); ++i) centre += hull.vertices[i];
+        if (hull.vertices.size() > 0) centre /= static_cast<btScalar>(hull.vertices.size());
+        for (int f = 0; f < hull.faces.size(); ++f) {
+            const btConvexHullComputer::Edge* e = &hull.edges[hull.faces[f]];
+            const btVector3 a = hull.vertices[e->getSourceVertex()];
+            const btVector3 b = hull.vertices[e->getTargetVertex()];
+            const btVector3 c = hull.vertices[e->getNextEdgeOfFace()->getTargetVertex()];
+            btVector3 n = (b - a).cross(c - b);
+            if (n.length2() < 1e-12f) continue;
+            n.normalize();
+            if (n.dot(centre - a) > 0) n = -n;  // outward, whatever the winding
+            planes_.push_back({{n.x(), n.y(), n.z()}, n.dot(a)});
+        }
+        planesScale_ = scale;
+        planesValid_ = true;
+    }
+    return ShapeRaycast::ConvexPlanes(origin, direction, planes_, maxDistance, distance, normal);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/ShapeRaycast.h"
+
+// The convex hull of a set of points in the object's frame. Without points it is the unit
+// cube of the engine's primitive, so a collider added before its model still collides.
+class MeshCollider : public Collider {
+public:
+    static void Reflect(ClassBuilder& r);
+
+    const std::vector<Vector3>& points() const { return m_points; }
+    void SetPoints(const std::vector<Vector3>& value);
+    // Only convex hulls are simulated; asking for a concave mesh logs a warning.
+    bool convex() const { return m_convex; }
+    void SetConvex(bool value);
+
+protected:
+    btCollisionShape* CreateShape(const Vector3& scale) const override;
+    bool RaycastShape(const Vector3& origin, const Vector3& direction, const Vector3& scale, float maxDistance,
+                      float& distance, Vector3& normal) const override;
+
+private:
+    std::vector<Vector3> ScaledPoints(const Vector3& scale) const;
+
+    std::vector<Vector3> m_points;
+    bool m_convex = true;
+
+    // The hull's planes, rebuilt when the points or the scale change.
+    mutable std::vector<ShapeRaycast::Plane> planes_;
+    mutable Vector3 planesScale_;
+    mutable bool planesValid_ = false;
+};

@@ -1,0 +1,169 @@
+#include <cmath>
+
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace {
+
+enum class Kind { Static, Kinematic, Dynamic };
+const char* Name(Kind k) { return k == Kind::Static ? "static" : k == Kind::Kinematic ? "kinematic" : "dynamic"; }
+
+struct PassCase {
+    Kind zone;   // what carries the trigger box
+    Kind mover;  // the solid box that passes through it
+    bool reported;
+};
+
+std::ostream& operator<<(std::ostream& os, const PassCase& c) {
+    return os << Name(c.zone) << " trigger, " << Name(c.mover) << " mover";
+}
+
+}  // namespace
+
+class TriggerPassTest : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {
+protected:
+    // The mover goes from x = -3 to x = 3 through a 1 m trigger cube at the origin. Whatever
+    // is static stands still and the other side moves (a static mover stands in the zone's way).
+    void SetUp() override {
+        const PassCase& c = GetParam();
+        const bool zoneMoves = c.mover == Kind::Static;
+        zone = Make("Zone", {zoneMoves ? -3.0f : 0.0f, 0, 0});
+        AddBox(zone, {1, 1, 1}, true);
+        zoneLog = zone->AddComponent<MessageLog>();
+        if (c.zone != Kind::Static) zoneBody = AddBody(zone, false, c.zone == Kind::Kinematic);
+        mover = Make("Mover", {zoneMoves ? 0.0f : -3.0f, 0, 0});
+        AddBox(mover, {0.5f, 0.5f, 0.5f});
+        moverLog = mover->AddComponent<MessageLog>();
+        if (c.mover != Kind::Static) moverBody = AddBody(mover, false, c.mover == Kind::Kinematic);
+    }
+
+    void Travel(int steps) {
+        Rigidbody* body = GetParam().mover == Kind::Static ? zoneBody : moverBody;
+        GameObject* go = GetParam().mover == Kind::Static ? zone : mover;
+        for (int i = 0; i < steps; ++i) {
+            if (!body) {
+                go->transform()->Translate({0.1f, 0, 0}, Space::World);  // a static collider moved by game code
+            } else if (body->isKinematic()) {
+                body->MovePosition(go->transform()->position() + Vector3{0.1f, 0, 0});
+            } else {
+                body->SetVelocity({5, 0, 0});
+            }
+            Steps(1);
+        }
+    }
+
+    GameObject* zone = nullptr;
+    GameObject* mover = nullptr;
+    Rigidbody* zoneBody = nullptr;
+    Rigidbody* moverBody = nullptr;
+    MessageLog* zoneLog = nullptr;
+    MessageLog* moverLog = nullptr;
+};
+
+TEST_P(TriggerPassTest, EntersStaysAndExitsOnceOnBothSides) {
+    Travel(60);
+    ASSERT_GT(std::fabs(mover->transform()->position().x - zone->transform()->position().x), 2.0f) << "the pass is complete";
+    for (MessageLog* log : {zoneLog, moverLog}) {
+        SCOPED_TRACE(log->gameObject()->name);
+        if (!GetParam().reported) {
+            EXPECT_TRUE(log->log.empty()) << "two static colliders never report (a body is needed somewhere)";
+            continue;
+        }
+        ASSERT_EQ(log->Count("TriggerEnter"), 1);
+        ASSERT_EQ(log->Count("TriggerExit"), 1);
+        EXPECT_GE(log->Count("TriggerStay"), 5);
+        EXPECT_EQ(log->log.front().what, "TriggerEnter");
+        EXPECT_EQ(log->log.back().what, "TriggerExit");
+        EXPECT_EQ(log->Count("CollisionEnter"), 0) << "a trigger never collides";
+        const std::string other = log == zoneLog ? "Mover" : "Zone";
+        EXPECT_EQ(log->log.front().other, other);
+        // Stays come once per step between the enter and the exit.
+        const long first = log->log.front().step, last = log->log.back().step;
+        EXPECT_EQ(log->Count("TriggerStay"), last - first - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Partners, TriggerPassTest,
+                         ::testing::Values(PassCase{Kind::Static, Kind::Dynamic, true}, PassCase{Kind::Static, Kind::Kinematic, true},
+                                           PassCase{Kind::Kinematic, Kind::Static, true}, PassCase{Kind::Dynamic, Kind::Static, true},
+                                           PassCase{Kind::Kinematic, Kind::Kinematic, true},
+                                           PassCase{Kind::Static, Kind::Static, false}));
+
+namespace {
+enum class Leave { Destroy, Deactivate, DisableCollider, DestroyCollider };
+}
+
+class TriggerLeaveTest : public PhysicsTest, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(TriggerLeaveTest, LeavingSendsTheExitAtOnceAndNothingAfter) {
+    GameObject* zone = Make("Zone", {0, 0, 0});
+    AddBox(zone, {4, 4, 4}, true);
+    auto* zoneLog = zone->AddComponent<MessageLog>();
+    GameObject* guest = Make("Guest", {0, 0, 0});
+    auto* guestBox = AddBox(guest, {1, 1, 1});
+    AddBody(guest, false);
+    auto* guestLog = guest->AddComponent<MessageLog>();
+    Steps(3);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter"), 1);
+
+    switch (GetParam()) {
+        case Leave::Destroy: Object::Destroy(guest); break;
+        case Leave::Deactivate: guest->SetActive(false); break;
+        case Leave::DisableCollider: guestBox->SetEnabled(false); break;
+        case Leave::DestroyCollider: Object::Destroy(guestBox); break;
+    }
+    const bool destroyed = GetParam() == Leave::Destroy || GetParam() == Leave::DestroyCollider;
+    if (destroyed) Frames(1);  // destruction happens at the end of the frame
+    ASSERT_EQ(zoneLog->Count("TriggerExit"), 1) << "the exit is owed at the moment the collider goes";
+    EXPECT_EQ(zoneLog->Last("TriggerExit")->other, "Guest");
+    const size_t seen = zoneLog->log.size();
+    Steps(5);
+    EXPECT_EQ(zoneLog->log.size(), seen) << "no message after the exit";
+    if (GetParam() == Leave::DisableCollider) {
+        EXPECT_EQ(guestLog->Count("TriggerExit"), 1) << "an active object hears its own collider's exit";
+        guestBox->SetEnabled(true);
+        Steps(1);
+        EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2) << "back in, it enters again";
+    }
+    if (GetParam() == Leave::Deactivate) {
+        guest->SetActive(true);
+        Steps(1);
+        EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TriggerLeaveTest,
+                         ::testing::Values(Leave::Destroy, Leave::Deactivate, Leave::DisableCollider, Leave::DestroyCollider));
+
+namespace {
+// Like the crowd's "Kill" rule: whatever enters is destroyed, and a replacement appears.
+class Killer : public Behaviour {
+public:
+    int kills = 0;
+    void OnTriggerEnter(Collider* other) override {
+        ++kills;
+        Object::Destroy(other->gameObject());
+        GameObject* fx = GameObject::Create("Fx");
+        fx->transform()->SetPosition({100, 0, 0});  // away from the car
+        fx->AddComponent<SphereCollider>()->SetIsTrigger(true);
+        fx->AddComponent<Rigidbody>()->SetUseGravity(false);
+        other->gameObject()->SetActive(false);
+    }
+};
+}  // namespace
+
+TEST_F(PhysicsTest, HandlersMayDestroyCreateAndDeactivateDuringDelivery) {
+    GameObject* car = Make("Car", {0, 0, 0});
+    AddBox(car, {2, 2, 2}, true);
+    auto* killer = car->AddComponent<Killer>();
+    std::vector<Ref<GameObject>> walkers;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* w = Make("Walker", {static_cast<float>(i) * 0.1f, 0, 0});
+        AddBox(w, {0.5f, 0.5f, 0.5f});
+        AddBody(w, false);
+        walkers.emplace_back(w);
+    }
+    Steps(3);
+    EXPECT_EQ(killer->kills, 5);
+    for (auto& w : walkers) EXPECT_FALSE(w) << "every walker was destroyed";
+    EXPECT_EQ(world->bodyCount(), 5) << "the five replacements";
+}
