@@ -10,5 +10,8 @@ struct AppOptions {
     std::optional<uint32_t> seed;        // none: picked from the clock and logged
     std::string contentDir;              // empty: the installed or source content folder
     std::string dataDir;                 // empty: $XDG_DATA_HOME/throngway or ~/.local/share/throngway
+    std::string remoteConfig;            // empty: the address in content/build_settings.json
+    std::string windowSize = "540x960";  // "WxH" in window points
+    std::string screenshotPath;          // a PNG of the last frame (--frames N) or of frame 180
     bool validate = false;
 };

@@ -21,8 +21,20 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ParticleSystemManager.h"
+#include "platform/render/RenderStart.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/time/FrameLoop.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/tween/TweenManager.h"
+#include "progress/ProgressServices.h"
+#include "progress/Stats.h"
+#include "services/GameServices.h"
+#include "effects/EffectTypes.h"
+#include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +47,11 @@ void RegisterAppTypes() {
     RegisterPhysicsTypes();
     RegisterAnimationTypes();
     RegisterParticleTypes();
+    RegisterRenderTypes();
+    RegisterServiceTypes();
+    RegisterUiTypes();
+    RegisterEffectTypes();
+    RegisterGameTypes();
     ComponentFactory::Register<Spinner>();
     ComponentFactory::Register<DelayedLog>();
 }
@@ -43,6 +60,7 @@ void RegisterAppTypes() {
 AssetDatabase* AddAssets(Engine& engine, const std::string& contentDir) {
     auto* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(contentDir));
     RegisterAnimationAssetKinds(*assets);
+    RegisterRenderAssetKinds(*assets);
     return assets;
 }
 }  // namespace
@@ -55,12 +73,6 @@ std::string GameApp::DefaultContentDir(const char* argv0) {
     fs::path installed = exe.parent_path().parent_path() / "share" / "throngway" / "content";
     if (!ec && fs::is_directory(installed / "scenes")) return installed.string();
     return THRONGWAY_SOURCE_CONTENT_DIR;
-}
-
-std::string GameApp::DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "throngway").string();
-    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/throngway").string();
-    return (fs::temp_directory_path() / "throngway").string();
 }
 
 int GameApp::Validate(const std::string& contentDir) {
@@ -85,7 +97,7 @@ int GameApp::Run() {
     }
     if (options_.validate) return Validate(contentDir);
 
-    const std::string dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    const std::string dataDir = options_.dataDir.empty() ? KeyValueStore::DefaultDataFolder() : options_.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec || !fs::is_directory(dataDir) || access(dataDir.c_str(), W_OK) != 0) {
@@ -104,8 +116,35 @@ int GameApp::Run() {
     engine.AddSubsystem(std::make_unique<TweenManager>());
     engine.AddSubsystem(std::make_unique<AnimatorManager>());
     engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
+    auto* ui = engine.AddSubsystem(std::make_unique<UiSystem>());
+    if (!ui->fonts().Load()) {
+        std::fprintf(stderr, "error: %s\n", ui->fonts().error().c_str());
+        return kExitBadInput;
+    }
     AssetDatabase* assets = AddAssets(engine, contentDir);
+
+    RenderStartOptions renderOptions;
+    renderOptions.headless = options_.headless;
+    renderOptions.windowSize = options_.windowSize;
+    renderOptions.screenshotPath = options_.screenshotPath;
+    renderOptions.screenshotFrame = options_.screenshotPath.empty() ? -1 : (options_.frames > 0 ? options_.frames : 180);
+    renderOptions.screenshotFolder = dataDir + "/screenshots";
+    std::string renderError;
+    if (!StartRenderer(engine, renderOptions, renderError)) {
+        std::fprintf(stderr, "error: %s\n", renderError.c_str());
+        return kExitBadInput;
+    }
+    auto* render = engine.GetSubsystem<RenderSystem>();
     Debug::Log("throngway: seed " + std::to_string(seed) + (options_.headless ? ", headless" : ""));
+    std::string error;
+    if (!StartProgressServices(engine, dataDir, contentDir, options_.remoteConfig, error) ||
+        !StartGameServices(engine, dataDir, contentDir, options_.headless, error)) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitBadInput;
+    }
+    Stats& stats = Stats::Instance();
+    Debug::Log("throngway: level " + std::to_string(stats.level()) + ", coins " + std::to_string(stats.coins()) +
+               ", day " + std::to_string(stats.DaysFromStart()) + " since the first start");
     if (!assets->LoadScene("scenes/main")) {
         for (const ContentError& e : assets->errors()) std::fprintf(stderr, "%s\n", e.ToString().c_str());
         std::fprintf(stderr, "error: the game cannot start with broken content\n");
@@ -115,8 +154,16 @@ int GameApp::Run() {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     FrameLoop loop(engine);
-    loop.beforeFrame = [] { return g_interrupted == 0; };
-    int64_t frames = loop.Run(options_.headless, options_.frames);
+    loop.beforeFrame = [render] { return g_interrupted == 0 && render->PumpEvents(); };
+    int64_t frameLimit = options_.frames;
+    if (!options_.screenshotPath.empty() && frameLimit < 0) frameLimit = renderOptions.screenshotFrame;
+    // A screenshot run is a test: it must not wait for the wall clock.
+    bool simulatedClock = options_.headless || !options_.screenshotPath.empty();
+    int64_t frames = loop.Run(simulatedClock, frameLimit);
     Debug::Log("throngway: " + std::to_string(frames) + " frames, game time " + std::to_string(engine.clock().time) + " s");
+    if (!options_.screenshotPath.empty() && render->screenshotsWritten() == 0) {
+        std::fprintf(stderr, "error: no screenshot was written: %s\n", render->screenshotError().c_str());
+        return 1;
+    }
     return kExitOk;
 }

@@ -14,7 +14,6 @@ public:
     int Run();
 
     static std::string DefaultContentDir(const char* argv0);
-    static std::string DefaultDataDir();
 
 private:
     int Validate(const std::string& contentDir);

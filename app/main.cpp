@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the game's random numbers (same seed, same game)");
     cli.add_option("--content", options.contentDir, "Content folder (default: the installed or source content/)");
     cli.add_option("--data-dir", options.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/throngway)");
+    cli.add_option("--remote-config", options.remoteConfig,
+                   "Remote settings: an http(s) address or a local JSON file (default: the build settings)");
+    cli.add_option("--window", options.windowSize, "Window size in points, WxH (default 540x960)");
+    cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of frame N (--frames N) and exit");
     cli.add_flag("--validate", options.validate, "Load every content file, report every error, and exit");
     try {
         cli.parse(argc, argv);
@@ -24,6 +28,10 @@ int main(int argc, char** argv) {
         return GameApp::kExitBadInput;
     }
     if (seedOption->count() > 0) options.seed = seed;
+    if (!options.screenshotPath.empty() && options.headless) {
+        std::fprintf(stderr, "error: --screenshot needs the renderer; drop --headless (it works without a display)\n");
+        return GameApp::kExitBadInput;
+    }
     if (options.contentDir.empty()) options.contentDir = GameApp::DefaultContentDir(argc > 0 ? argv[0] : nullptr);
     return GameApp(options).Run();
 }

@@ -1,5 +1,65 @@
 #include "game/GameTypes.h"
 
+#include "combat/BossBase.h"
+#include "combat/GandBaseDecor.h"
+#include "combat/GangBase.h"
+#include "combat/Gunman.h"
+#include "game/AssetCointainer.h"
+#include "game/Game.h"
+#include "level/LevelController.h"
+#include "level/LevelPart.h"
+#include "level/Target.h"
+#include "objects/Character.h"
+#include "objects/DestructibleObject.h"
+#include "objects/HelicopterStarter.h"
+#include "objects/LineHeight.h"
+#include "ui/GameUI.h"
+#include "combat/HealthBarImg.h"
+#include "combat/SkinChange.h"
+#include "combat/Unit.h"
+#include "crowd/Follower.h"
+#include "crowd/Hero.h"
+#include "crowd/JoysctikHandler.h"
+#include "level/CameraController.h"
+#include "level/CameraScaler.h"
+#include "level/CatmullRomGenPoints.h"
+#include "level/DayNightMatSwitch.h"
+#include "level/FollowerPath.h"
+#include "level/FollowerPathController.h"
+#include "level/FollowerSaver.h"
+#include "objects/MoveBetweenPoints.h"
 #include "platform/core/ComponentFactory.h"
 
-void RegisterGameTypes() {}
+void RegisterGameTypes() {
+    // Camera, way, crowd snapshot and the crowd itself (with the stand-ins they call).
+    ComponentFactory::Register<CameraController>();
+    ComponentFactory::Register<CameraScaler>();
+    ComponentFactory::Register<CatmullRomGenPoints>();
+    ComponentFactory::Register<FollowerSaver>();
+    ComponentFactory::Register<FollowerPath>();
+    ComponentFactory::Register<FollowerPathController>();
+    ComponentFactory::Register<DayNightMatSwitch>();
+    ComponentFactory::Register<JoysctikHandler>();
+    ComponentFactory::Register<Hero>();
+    ComponentFactory::Register<Follower>();
+    ComponentFactory::Register<Unit>();
+    ComponentFactory::Register<SkinChange>();
+    ComponentFactory::Register<HealthBarImg>();
+    ComponentFactory::Register<MoveBetweenPoints>();
+
+    // Game and level flow, and the stand-ins it calls.
+    ComponentFactory::Register<Game>();
+    ComponentFactory::Register<AssetCointainer>();
+    ComponentFactory::Register<LevelController>();
+    ComponentFactory::Register<LevelPart>();
+    ComponentFactory::Register<Target>();
+    ComponentFactory::Register<GangBase>();
+    ComponentFactory::Register<GandBaseDecor>();
+    ComponentFactory::Register<BossBase>();
+    ComponentFactory::Register<Gunman>();
+    ComponentFactory::Register<DestructibleObject>();
+    ComponentFactory::Register<HelicopterStarter>();
+    ComponentFactory::Register<Character>();
+    ComponentFactory::Register<LineHeight>();
+    ComponentFactory::Register<GameUI>();
+}

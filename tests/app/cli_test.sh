@@ -36,6 +36,7 @@ checks=$((checks + 1))
 if [ -d "$work/data" ]; then echo "ok   data-dir-created"; else echo "FAIL data-dir-created"; failures=$((failures + 1)); fi
 
 mkdir -p "$work/broken/scenes" "$work/broken/prefabs"
+cp "$content"/*.json "$work/broken/"  # the build's settings files: only the scene is broken
 printf '{ "objects": [ { "name": "A", ' > "$work/broken/scenes/main.json"
 printf '{ "name": "P", "components": [ { "type": "NoSuchThing" } ] }' > "$work/broken/prefabs/p.json"
 expect broken-start 2 "scenes/main.json" -- "$bin" --headless --frames 5 --content "$work/broken" --data-dir "$work/data"

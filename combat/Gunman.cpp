@@ -1,0 +1,3 @@
+#include "combat/Gunman.h"
+
+void Gunman::Reflect(ClassBuilder&) {}

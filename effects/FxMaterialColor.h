@@ -1,0 +1,17 @@
+#pragma once
+#include "effects/Effect.h"
+#include "platform/core/Color.h"
+
+class Material;
+
+// Blends a material's its main colour ("_Color") between two colours, channel by channel.
+class FxMaterialColor : public Effect {
+public:
+    FxMaterialColor(Material* mat, const Color& from, const Color& to, float fxTime, bool _next);
+    void Update() override;
+
+private:
+    Color _from;
+    Color _to;
+    Ref<Material> _material;
+};

@@ -1,0 +1,31 @@
+#include "level/FollowerSaver.h"
+
+#include <string>
+
+#include "platform/core/Debug.h"
+
+void FollowersData::Reflect(ClassBuilder& r) { r.Field("pos", &FollowersData::pos); }
+
+FollowerSaver::FollowerSaver() { instance = Ref<FollowerSaver>(this); }
+
+FollowerSaver::~FollowerSaver() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void FollowerSaver::Reflect(ClassBuilder& r) { r.Field("m_followerBaseForWin", &FollowerSaver::m_followerBaseForWin); }
+
+void FollowerSaver::SaveFollowersData(GameObject* FollowerData) {
+    m_followersData.pos.clear();
+    if (!FollowerData) return;
+    for (Transform* child : FollowerData->transform()->children()) m_followersData.pos.push_back(child->position());
+}
+
+Vector3 FollowerSaver::GetFollowerPos(int i) const {
+    const std::vector<Vector3>& pos = m_followersData.pos;
+    if (i < 0 || i >= static_cast<int>(pos.size())) {
+        // A spawn asking past the snapshot would read out of bounds; it gets the origin.
+        Debug::LogError("No saved crowd position " + std::to_string(i) + " of " + std::to_string(pos.size()));
+        return Vector3::zero;
+    }
+    return pos[static_cast<size_t>(i)];
+}

@@ -1,0 +1,3 @@
+#include "objects/DestructibleObject.h"
+
+void DestructibleObject::Reflect(ClassBuilder&) {}

@@ -1,0 +1,3 @@
+#include "objects/LineHeight.h"
+
+void LineHeight::Reflect(ClassBuilder&) {}

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "platform/core/ClassInfo.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Renderer.h"
+
+class Model;
+class ParticleSystem;
+
+enum class ParticleSystemRenderMode { Billboard, HorizontalBillboard, Mesh };
+inline const EnumNameTable& ReflectEnum(ParticleSystemRenderMode) {
+    static const EnumNameTable names{{"Billboard", 0}, {"HorizontalBillboard", 1}, {"Mesh", 2}};
+    return names;
+}
+
+// Draws the live particles of the ParticleSystem on the same object: quads facing the camera
+// (confetti, sparks), quads lying flat (splats), or a model per particle (chips), turned by
+// each particle's rotation. Each particle's colour multiplies the material's (the built-in
+// unlit one when none is set); its size scales the quad or model.
+class ParticleSystemRenderer final : public Renderer {
+public:
+    static void Reflect(ClassBuilder& r);
+
+    ParticleSystemRenderMode renderMode() const { return m_renderMode; }
+    void SetRenderMode(ParticleSystemRenderMode value) { m_renderMode = value; }
+    const std::string& mesh() const { return m_mesh; }
+    void SetMesh(const std::string& value) { m_mesh = value; }
+
+    bool GetWorldBounds(Vector3& min, Vector3& max) const override;
+    void Emit(DrawEmitter& out) const override;
+
+private:
+    const ParticleSystem* system() const;
+    const Model* model() const;
+
+    ParticleSystemRenderMode m_renderMode = ParticleSystemRenderMode::Billboard;
+    std::string m_mesh = "cube";
+    std::string m_sprite = "square";
+
+    mutable Ref<ParticleSystem> system_;
+    mutable std::string resolvedName_;
+    mutable const Model* model_ = nullptr;
+    mutable bool resolved_ = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// PNG files of RGBA pixels, top row first: screenshots out, and back in for the checks.
+class PngFile {
+public:
+    [[nodiscard]] static bool Write(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+                                    std::string& error);
+    [[nodiscard]] static bool Read(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height,
+                                   std::string& error);
+};

@@ -1,0 +1,280 @@
+#include "platform/render/RenderSystem.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/time/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GameWindow.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/PngFile.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+// The six planes of a view, from its view-projection matrix; inside is positive.
+struct Frustum {
+    float planes[6][4];
+
+    explicit Frustum(const Matrix4x4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int side = 0; side < 2; ++side) {
+                float* p = planes[i * 2 + side];
+                const float sign = side == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(i, c);
+            }
+    }
+
+    bool Touches(const Vector3& min, const Vector3& max) const {
+        for (const auto& p : planes) {
+            const Vector3 far{p[0] >= 0 ? max.x : min.x, p[1] >= 0 ? max.y : min.y, p[2] >= 0 ? max.z : min.z};
+            if (p[0] * far.x + p[1] * far.y + p[2] * far.z + p[3] < 0) return false;
+        }
+        return true;
+    }
+};
+
+template <class T>
+void AddTo(std::vector<T*>& list, T* item) {
+    if (item->registryIndex >= 0) return;
+    item->registryIndex = static_cast<int>(list.size());
+    list.push_back(item);
+}
+
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T* item) {
+    const int i = item->registryIndex;
+    if (i < 0 || i >= static_cast<int>(list.size()) || list[static_cast<size_t>(i)] != item) return;
+    list[static_cast<size_t>(i)] = list.back();
+    list[static_cast<size_t>(i)]->registryIndex = i;
+    list.pop_back();
+    item->registryIndex = -1;
+}
+
+bool UsesBackground(const Renderer& r) {
+    const Material* m = r.sharedMaterial();
+    return m && m->shader()->program == ShaderProgram::Background;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, int width, int height)
+    : backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()), width_(width), height_(height) {
+    RegisterExisting();
+}
+
+RenderSystem::RenderSystem(std::unique_ptr<GameWindow> window, std::unique_ptr<RenderBackend> backend)
+    : window_(std::move(window)), backend_(backend ? std::move(backend) : std::make_unique<NullRenderBackend>()) {
+    if (window_) {
+        width_ = window_->pixelWidth();
+        height_ = window_->pixelHeight();
+    }
+    RegisterExisting();
+}
+
+RenderSystem::~RenderSystem() {
+    for (Renderer* r : renderers_) r->registryIndex = -1;
+    for (Camera* c : cameras_) c->registryIndex = -1;
+    for (Light* l : lights_) l->registryIndex = -1;
+    backend_.reset();  // its GL objects go while the window's context still exists
+    window_.reset();
+}
+
+void RenderSystem::RegisterExisting() {
+    // Objects enabled before the renderer started (a test that adds it late).
+    if (!Engine::CurrentOrNull()) return;
+    for (Renderer* r : Object::FindObjectsOfType<Renderer>())
+        if (r->isActiveAndEnabled()) Add(r);
+    for (Camera* c : Object::FindObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) Add(c);
+    for (Light* l : Object::FindObjectsOfType<Light>())
+        if (l->isActiveAndEnabled()) Add(l);
+}
+
+void RenderSystem::Add(Renderer* renderer) { AddTo(renderers_, renderer); }
+void RenderSystem::Remove(Renderer* renderer) { RemoveFrom(renderers_, renderer); }
+void RenderSystem::Add(Camera* camera) { AddTo(cameras_, camera); }
+void RenderSystem::Remove(Camera* camera) { RemoveFrom(cameras_, camera); }
+void RenderSystem::Add(Light* light) { AddTo(lights_, light); }
+void RenderSystem::Remove(Light* light) { RemoveFrom(lights_, light); }
+
+Camera* RenderSystem::mainCamera() const {
+    Camera* first = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+void RenderSystem::SetScreenSize(int width, int height) {
+    if (window_ || width <= 0 || height <= 0) return;
+    width_ = width;
+    height_ = height;
+    SyncScreen();
+}
+
+int RenderSystem::drawCalls() const { return backend_->drawCalls(); }
+
+bool RenderSystem::PumpEvents() {
+    if (!window_) return true;
+    const bool open = window_->PumpEvents();
+    SyncScreen();
+    if (window_->TakeScreenshotRequest()) {
+        const std::string folder = screenshotFolder_.empty() ? std::string(".") : screenshotFolder_;
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        RequestScreenshot(folder + "/throngway-" + stamp + "-" + std::to_string(Time::frameCount() + 1) + ".png");
+    }
+    if (!open)
+        if (Engine* e = Engine::CurrentOrNull()) e->Quit();
+    return open;
+}
+
+void RenderSystem::SyncScreen() {
+    if (window_) {
+        width_ = window_->pixelWidth();
+        height_ = window_->pixelHeight();
+    }
+    UiSystem* ui = UiSystem::Current();
+    if (!ui) return;
+    const float dpi = window_ ? window_->dpi() : 0.0f;
+    if (ui->screenWidth() != width_ || ui->screenHeight() != height_ || (dpi > 0 && ui->screenDpi() != dpi)) ui->SetScreen(width_, height_, dpi);
+}
+
+void RenderSystem::RequestScreenshot(const std::string& path) { pendingScreenshot_ = path; }
+
+void RenderSystem::ScheduleScreenshot(const std::string& path, int64_t frame) {
+    scheduledScreenshot_ = path;
+    scheduledFrame_ = frame;
+}
+
+void RenderSystem::LateUpdate() {
+    for (Renderer* r : renderers_)
+        if (r->needsPrepare()) r->PrepareFrame();
+}
+
+void RenderSystem::EndOfFrame() {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    SyncScreen();
+    BuildFrame();
+    if (uiSource) {
+        list_.ui = uiSource();
+    } else if (UiSystem* ui = UiSystem::Current()) {
+        list_.ui = &ui->drawList();
+    }
+    const auto built = Clock::now();
+    backend_->Render(list_);
+    buildMilliseconds_ = std::chrono::duration<double, std::milli>(built - start).count();
+    submitMilliseconds_ = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
+    TakeScreenshots();
+    if (window_) window_->PresentFrame();
+}
+
+void RenderSystem::BuildFrame() {
+    list_.Clear();
+    list_.width = width_;
+    list_.height = height_;
+
+    DrawEnvironment& env = list_.environment;
+    env.ambient = settings_.ambientLight;
+    env.fog = settings_.fog;
+    env.fogColor = settings_.fogColor;
+    env.fogMode = static_cast<int>(settings_.fogMode) - 1;
+    env.fogStart = settings_.fogStartDistance;
+    env.fogEnd = settings_.fogEndDistance;
+    env.fogDensity = settings_.fogDensity;
+    env.toLight = -(Quaternion::Euler(50, -30, 0) * Vector3::forward);
+    env.light = {1.0f, 0.96f, 0.9f, 1.0f};
+    for (Light* l : lights_) {
+        if (!l->isActiveAndEnabled()) continue;
+        env.toLight = -l->transform()->forward();
+        env.light = l->color() * l->intensity();
+        break;
+    }
+
+    for (Renderer* r : renderers_) r->SetVisible(false);
+
+    // Cameras by depth, lowest first; equal depths keep the order they were enabled in.
+    drawOrder_.clear();
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled()) continue;
+        auto at = drawOrder_.end();
+        while (at != drawOrder_.begin() && (*(at - 1))->depth() > c->depth()) --at;
+        drawOrder_.insert(at, c);
+    }
+
+    for (Camera* cam : drawOrder_) {
+        const Transform* ct = cam->transform();
+        DrawCamera dc;
+        dc.view = cam->worldToCameraMatrix();
+        dc.projection = cam->projectionMatrix();
+        dc.position = ct->position();
+        dc.clearColor = cam->clearFlags() == CameraClearFlags::SolidColor;
+        dc.background = cam->backgroundColor();
+        const Frustum frustum(dc.projection * dc.view);
+        const int mask = cam->cullingMask();
+        emitter_.Begin(dc.position, ct->rotation());
+        for (Renderer* r : renderers_) {
+            if ((mask & (1 << (r->gameObject()->layer & 31))) == 0) continue;
+            Vector3 min, max;
+            if (!UsesBackground(*r)) {
+                if (!r->GetWorldBounds(min, max) || !frustum.Touches(min, max)) continue;
+            }
+            r->SetVisible(true);
+            r->Emit(emitter_);
+            if (r->shadowRadius() > 0) {
+                const Transform* t = r->transform();
+                emitter_.AddShadow(t->position(), r->shadowRadius() * t->lossyScale().x);
+            }
+        }
+        if (cam->clearFlags() == CameraClearFlags::Nothing) dc.clearColor = false;
+        emitter_.End(list_, dc);
+        list_.cameras.push_back(dc);
+    }
+}
+
+void RenderSystem::TakeScreenshots() {
+    std::string path;
+    if (scheduledFrame_ >= 0 && Time::frameCount() >= scheduledFrame_) {
+        path = scheduledScreenshot_;
+        scheduledFrame_ = -1;
+    } else if (!pendingScreenshot_.empty()) {
+        path = pendingScreenshot_;
+    }
+    pendingScreenshot_.clear();
+    if (path.empty()) return;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    if (!backend_->ReadPixels(rgba, w, h)) {
+        error = std::string("the ") + backend_->name() + " renderer has no pixels to save";
+    } else {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        (void)PngFile::Write(path, rgba, w, h, error);  // the error text says what went wrong
+    }
+    if (error.empty()) {
+        ++screenshotsWritten_;
+        lastScreenshotPath_ = path;
+        Debug::Log("screenshot: " + path);
+    } else {
+        screenshotError_ = "screenshot '" + path + "' not saved: " + error;
+        Debug::LogError(screenshotError_);
+    }
+}

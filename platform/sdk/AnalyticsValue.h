@@ -1,0 +1,33 @@
+#pragma once
+#include <map>
+#include <string>
+
+// One parameter value of an analytics event: a whole number, a flag or a short text.
+// Each kind has its own constructor, so a text literal never turns into a bool.
+class AnalyticsValue {
+public:
+    enum class Kind { Int, Bool, Text };
+
+    AnalyticsValue(int value) : kind_(Kind::Int), int_(value) {}
+    AnalyticsValue(bool value) : kind_(Kind::Bool), bool_(value) {}
+    AnalyticsValue(const char* value) : kind_(Kind::Text), text_(value ? value : "") {}
+    AnalyticsValue(std::string value) : kind_(Kind::Text), text_(std::move(value)) {}
+
+    Kind kind() const { return kind_; }
+    int asInt() const { return int_; }
+    bool asBool() const { return bool_; }
+    const std::string& asText() const { return text_; }
+
+    // Ints in decimal, bools as "True"/"False", texts as they are.
+    std::string ToText() const;
+
+    bool operator==(const AnalyticsValue& other) const = default;
+
+private:
+    Kind kind_;
+    int int_ = 0;
+    bool bool_ = false;
+    std::string text_;
+};
+
+using AnalyticsParams = std::map<std::string, AnalyticsValue>;

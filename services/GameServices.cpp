@@ -1,0 +1,121 @@
+#include "services/GameServices.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlAudioBackend.h"
+#include "platform/audio/SilentAudioBackend.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/ComponentFactory.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/AppMetricsSdk.h"
+#include "platform/sdk/AttributionSdk.h"
+#include "platform/sdk/EngineAnalytics.h"
+#include "platform/sdk/EventAnalyticsSdk.h"
+#include "platform/sdk/FileAnalyticsSink.h"
+#include "platform/sdk/Haptics.h"
+#include "platform/sdk/HeadlessAdPresenter.h"
+#include "platform/sdk/SocialSdk.h"
+#include "platform/sdk/UrlOpener.h"
+#include "services/Analytics.h"
+#include "services/MetricsReporter.h"
+#include "services/SoundsMan.h"
+#include "services/TimerCall.h"
+#include "services/VibroProc.h"
+#include "ui/UIProc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool ReadText(const fs::path& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = path.string() + ": missing file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
+    text = out.str();
+    return true;
+}
+
+std::unique_ptr<AnalyticsSink> OpenSink(const fs::path& dataDir, const char* fileName, std::string& error) {
+    return FileAnalyticsSink::Open((dataDir / fileName).string(), error);
+}
+}  // namespace
+
+bool StartGameServices(Engine& engine, const std::string& dataDir, const std::string& contentDir, bool headless,
+                       std::string& error) {
+    const fs::path content(contentDir);
+    std::string text;
+    std::string problem;
+
+    if (!ReadText(content / "ads_simulation.json", text, error)) return false;
+    AdNetworkSettings adSettings;
+    if (!AdNetworkSettings::Parse(text, adSettings, problem)) {
+        error = (content / "ads_simulation.json").string() + ": " + problem;
+        return false;
+    }
+
+    std::string sounds;
+    if (!ReadText(content / "sounds.json", sounds, error)) return false;
+    if (SoundBank bank; !SoundBank::Parse(sounds, bank, problem)) {
+        error = (content / "sounds.json").string() + ": " + problem;
+        return false;
+    }
+
+    const fs::path data(dataDir);
+    std::unique_ptr<AnalyticsSink> events = OpenSink(data, "analytics-events.jsonl", error);
+    std::unique_ptr<AnalyticsSink> engineEvents = events ? OpenSink(data, "analytics-engine.jsonl", error) : nullptr;
+    std::unique_ptr<AnalyticsSink> metrics = engineEvents ? OpenSink(data, "analytics-metrics.jsonl", error) : nullptr;
+    std::unique_ptr<AnalyticsSink> attribution = metrics ? OpenSink(data, "analytics-attribution.jsonl", error) : nullptr;
+    std::unique_ptr<AnalyticsSink> social = attribution ? OpenSink(data, "analytics-social.jsonl", error) : nullptr;
+    if (!social) return false;
+
+    std::unique_ptr<AudioBackend> backend;
+    if (!headless) {
+        std::string reason;
+        if (auto device = SdlAudioBackend::Open(reason)) {
+            Debug::Log("audio: SDL device (" + device->driverName() + ")");
+            backend = std::move(device);
+        } else {
+            Debug::LogWarning("audio: " + reason + "; the game goes on without sound");
+        }
+    }
+    if (!backend) backend = std::make_unique<SilentAudioBackend>();
+    auto audio = std::make_unique<AudioSystem>(std::move(backend));
+    audio->LoadSounds(sounds, problem);  // checked above
+
+    engine.AddSubsystem(std::move(audio));
+    engine.AddSubsystem(std::make_unique<AdNetwork>(
+        adSettings, std::make_unique<HeadlessAdPresenter>(adSettings.closeEarly, adSettings.closeEarlyAfterSeconds)));
+    engine.AddSubsystem(std::make_unique<EventAnalyticsSdk>(std::move(events)));
+    engine.AddSubsystem(std::make_unique<EngineAnalytics>(std::move(engineEvents)));
+    engine.AddSubsystem(std::make_unique<AppMetricsSdk>(std::move(metrics)));
+    engine.AddSubsystem(std::make_unique<AttributionSdk>(std::move(attribution)));
+    engine.AddSubsystem(std::make_unique<SocialSdk>(std::move(social)));
+    engine.AddSubsystem(std::make_unique<Haptics>());
+    engine.AddSubsystem(std::make_unique<UrlOpener>());
+    return true;
+}
+
+void RegisterServiceTypes() {
+    ComponentFactory::Register<AudioSource>();
+    ComponentFactory::Register<UIProc>();
+    ComponentFactory::Register<Analytics>();
+    ComponentFactory::Register<MetricsReporter>();
+    ComponentFactory::Register<SoundsMan>();
+    ComponentFactory::Register<VibroProc>();
+    ComponentFactory::Register<TimerCall>();
+}
