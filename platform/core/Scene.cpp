@@ -51,36 +51,33 @@ void Scene::OnComponentAdded(Component* component) {
     if (suspended_ == 0) SyncBehaviour(b);
 }
 
-void Scene::ActivateTree(GameObject* root) {
-    // Gather first: Awake may add or remove objects of this very tree.
+namespace {
+// The behaviours of a subtree in hierarchy order, held by Ref: the calls made on them may
+// add or remove objects of this very tree.
+std::vector<Ref<Behaviour>> BehavioursOf(GameObject* root) {
     std::vector<Ref<Behaviour>> behaviours;
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
-        for (auto& c : go->components_)
+        for (auto& c : go->components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
-        const auto& kids = go->transform_->children();
+        const auto& kids = go->transform()->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
-    for (auto& b : behaviours)
+    return behaviours;
+}
+}  // namespace
+
+void Scene::ActivateTree(GameObject* root) {
+    for (auto& b : BehavioursOf(root))
         if (b) SyncBehaviour(b.get());
 }
 
 void Scene::OnActiveChanged(GameObject* root) {
     if (!isLive() || suspended_ > 0) return;
-    std::vector<Ref<Behaviour>> behaviours;
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        for (auto& c : go->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
-        const auto& kids = go->transform_->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
-    }
     Engine& engine = Engine::Current();
-    for (auto& ref : behaviours) {
+    for (auto& ref : BehavioursOf(root)) {
         Behaviour* b = ref.get();
         if (!b) continue;
         if (!b->gameObject()->activeInHierarchy()) engine.coroutines().StopAll(b);

@@ -8,11 +8,10 @@
 #include "progress/Stats.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/store/LogCapture.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
-using storetest::TempFolder;
 using storetest::LogCapture;
 
 const std::string kContent = THRONGWAY_SOURCE_CONTENT_DIR;

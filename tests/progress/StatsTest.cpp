@@ -8,14 +8,13 @@
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/store/FakeDevice.h"
 #include "tests/platform/store/LogCapture.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/TempFolder.h"
 #include "ui/UIProc.h"
 
 using namespace std::chrono;
 
 namespace {
 
-using storetest::TempFolder;
 using storetest::LogCapture;
 using storetest::FakeDevice;
 

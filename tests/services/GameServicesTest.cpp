@@ -9,7 +9,7 @@
 #include "platform/sdk/UrlOpener.h"
 #include "services/GameServices.h"
 #include "tests/platform/EngineFixture.h"
-#include "tests/platform/sdk/ScratchFolder.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +17,7 @@ namespace {
 
 class GameServicesTest : public EngineTest {
 protected:
-    sdktest::ScratchFolder data;
+    TempFolder data;
 };
 
 TEST_F(GameServicesTest, StartsEveryServiceFromTheGamesContent) {
@@ -46,7 +46,7 @@ TEST_F(GameServicesTest, BadOrMissingSettingsRefuseToStartAndAddNothing) {
     };
     for (const auto& [file, text] : cases) {
         SCOPED_TRACE(file);
-        sdktest::ScratchFolder fresh;
+        TempFolder fresh;
         for (const char* name : {"ads_simulation.json", "sounds.json"})
             fs::copy_file(fs::path(THRONGWAY_SOURCE_CONTENT_DIR) / name, fs::path(fresh.path()) / name);
         if (text)

@@ -27,7 +27,7 @@
 #include "services/TimerCall.h"
 #include "services/Vibro.h"
 #include "tests/platform/EngineFixture.h"
-#include "tests/platform/sdk/ScratchFolder.h"
+#include "tests/TempFolder.h"
 #include "ui/UIProc.h"
 
 // A fresh engine with the services the game's service layer stands on: a store in a temp
@@ -37,7 +37,7 @@
 // changing `adSettings` or `remoteJson`) before using the services.
 // The folder outlives the engine, which still saves its store while it closes.
 struct ServicesTestFolder {
-    sdktest::ScratchFolder folder;
+    TempFolder folder;
 };
 
 class ServicesTest : protected ServicesTestFolder, public EngineTest {

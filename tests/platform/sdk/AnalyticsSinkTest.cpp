@@ -7,7 +7,7 @@
 #include "platform/sdk/AttributionSdk.h"
 #include "platform/sdk/EventAnalyticsSdk.h"
 #include "platform/sdk/FileAnalyticsSink.h"
-#include "tests/platform/sdk/ScratchFolder.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::vector<nlohmann::json> Lines(const std::string& text) {
 }
 
 TEST(FileAnalyticsSinkTest, EachCallIsOneJsonLineOnDiskAtOnce) {
-    sdktest::ScratchFolder folder;
+    TempFolder folder;
     std::string error;
     auto sink = FileAnalyticsSink::Open(folder.File("analytics-events.jsonl"), error);
     ASSERT_TRUE(sink) << error;
@@ -56,7 +56,7 @@ TEST(FileAnalyticsSinkTest, EachCallIsOneJsonLineOnDiskAtOnce) {
 }
 
 TEST(FileAnalyticsSinkTest, AppendsToWhatEarlierRunsWrote) {
-    sdktest::ScratchFolder folder;
+    TempFolder folder;
     std::string error;
     for (int run = 0; run < 2; ++run) {
         auto sink = FileAnalyticsSink::Open(folder.File("a.jsonl"), error);
@@ -75,7 +75,7 @@ TEST(FileAnalyticsSinkTest, AFolderThatIsNotThereIsAClearError) {
 }
 
 TEST(FileAnalyticsSinkTest, KeysNeverReachTheFile) {
-    sdktest::ScratchFolder folder;
+    TempFolder folder;
     std::string error;
     const std::string apiKey = "APIKEY00000000000001";
     const std::string devKey = "DevKeyDevKeyDevKey0022";

@@ -9,11 +9,10 @@
 
 #include "platform/store/KeyValueStore.h"
 #include "tests/platform/store/LogCapture.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
-using storetest::TempFolder;
 using storetest::LogCapture;
 
 constexpr int kKeys = 40;

@@ -5,13 +5,12 @@
 
 #include "platform/store/KeyValueStore.h"
 #include "tests/platform/store/LogCapture.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using storetest::TempFolder;
 using storetest::LogCapture;
 
 class KeyValueStoreTest : public ::testing::Test {

@@ -12,11 +12,10 @@
 #include "platform/store/RemoteSettings.h"
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/store/LogCapture.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
-using storetest::TempFolder;
 using storetest::LogCapture;
 
 const char* kGoodAnswer =

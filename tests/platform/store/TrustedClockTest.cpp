@@ -4,13 +4,12 @@
 #include "platform/store/TrustedClock.h"
 #include "tests/platform/store/FakeDevice.h"
 #include "tests/platform/store/LogCapture.h"
-#include "tests/platform/store/TempFolder.h"
+#include "tests/TempFolder.h"
 
 using namespace std::chrono;
 
 namespace {
 
-using storetest::TempFolder;
 using storetest::LogCapture;
 using storetest::FakeDevice;
 

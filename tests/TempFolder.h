@@ -3,9 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
-
-namespace storetest {
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 class TempFolder {
@@ -36,4 +35,3 @@ private:
     std::string path_;
 };
 
-}  // namespace storetest
