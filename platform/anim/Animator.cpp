@@ -129,15 +129,16 @@ void Animator::Warn(const std::string& key, const std::string& message) const {
 Animator::Value* Animator::Find(std::string_view name, std::initializer_list<Type> types, const char* use) const {
     if (!Bound()) return nullptr;
     const int index = controller_->FindParameter(name);
-    const std::string who = "Animator on '" + (gameObject() ? gameObject()->name : std::string()) + "': ";
+    // Built only on a misuse: parameters are set by every crowd member every frame.
+    auto who = [this] { return "Animator on '" + (gameObject() ? gameObject()->name : std::string()) + "': "; };
     if (index < 0) {
-        Warn("?" + std::string(name), who + "no parameter '" + std::string(name) + "' in controller '" + controller_->name + "'");
+        Warn("?" + std::string(name), who() + "no parameter '" + std::string(name) + "' in controller '" + controller_->name + "'");
         return nullptr;
     }
     const Type type = controller_->parameters[index].type;
     if (std::find(types.begin(), types.end(), type) == types.end()) {
         Warn(std::string(use) + ":" + std::string(name),
-             who + use + " on '" + std::string(name) + "', which is a " + TypeName(type) + " parameter");
+             who() + use + " on '" + std::string(name) + "', which is a " + TypeName(type) + " parameter");
         return nullptr;
     }
     return &values_[index];
