@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/DelayedLog.h"
-#include "app/Spinner.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
@@ -34,6 +32,7 @@
 #include "progress/Stats.h"
 #include "services/GameServices.h"
 #include "effects/EffectTypes.h"
+#include "game/AutoPlayer.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -52,8 +51,6 @@ void RegisterAppTypes() {
     RegisterUiTypes();
     RegisterEffectTypes();
     RegisterGameTypes();
-    ComponentFactory::Register<Spinner>();
-    ComponentFactory::Register<DelayedLog>();
 }
 
 // The content database with every asset kind the engine knows.
@@ -151,10 +148,25 @@ int GameApp::Run() {
         return kExitBadInput;
     }
 
+    AutoPlayer* bot = nullptr;
+    if (options_.autoplay) {
+        bot = GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+        bot->m_levelsToPlay = options_.levels;
+        // Standard output carries the run report alone; the log goes to standard error.
+        bot->m_onLevelDone = [](const LevelReport& report) {
+            std::printf("%s\n", report.ToJson().c_str());
+            std::fflush(stdout);
+        };
+    }
+
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     FrameLoop loop(engine);
-    loop.beforeFrame = [render] { return g_interrupted == 0 && render->PumpEvents(); };
+    Ref<AutoPlayer> botRef(bot);
+    loop.beforeFrame = [render, botRef] {
+        if (botRef && botRef->Finished()) return false;
+        return g_interrupted == 0 && render->PumpEvents();
+    };
     int64_t frameLimit = options_.frames;
     if (!options_.screenshotPath.empty() && frameLimit < 0) frameLimit = renderOptions.screenshotFrame;
     // A screenshot run is a test: it must not wait for the wall clock.

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
                    "Remote settings: an http(s) address or a local JSON file (default: the build settings)");
     cli.add_option("--window", options.windowSize, "Window size in points, WxH (default 540x960)");
     cli.add_option("--screenshot", options.screenshotPath, "Write a PNG of frame N (--frames N) and exit");
+    cli.add_flag("--autoplay", options.autoplay, "Let the bot play: it steers the crowd through the touch stick");
+    cli.add_option("--levels", options.levels,
+                   "With --autoplay: play this many levels, print one JSON line per level, and exit")
+        ->check(CLI::PositiveNumber);
     cli.add_flag("--validate", options.validate, "Load every content file, report every error, and exit");
     try {
         cli.parse(argc, argv);
@@ -28,6 +32,10 @@ int main(int argc, char** argv) {
         return GameApp::kExitBadInput;
     }
     if (seedOption->count() > 0) options.seed = seed;
+    if (options.levels > 0 && !options.autoplay) {
+        std::fprintf(stderr, "error: --levels needs --autoplay\n");
+        return GameApp::kExitBadInput;
+    }
     if (!options.screenshotPath.empty() && options.headless) {
         std::fprintf(stderr, "error: --screenshot needs the renderer; drop --headless (it works without a display)\n");
         return GameApp::kExitBadInput;

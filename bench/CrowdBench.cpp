@@ -79,6 +79,10 @@ std::vector<Vector3> Formation(int count, float& spacing) {
     std::stable_sort(unit.begin(), unit.end(),
                      [](const Vector3& a, const Vector3& b) { return a.sqrMagnitude() < b.sqrMagnitude(); });
     unit.resize(static_cast<size_t>(count));
+    if (unit.empty()) {  // the empty-frame baseline
+        spacing = kSpacing;
+        return unit;
+    }
     const float outer = std::sqrt(unit.back().sqrMagnitude());
     spacing = outer > 0.0f ? std::min(kSpacing, kMaxRadius / outer) : kSpacing;
     for (Vector3& p : unit) p = p * spacing;

@@ -5,7 +5,9 @@
 #include "combat/GangBase.h"
 #include "combat/Gunman.h"
 #include "game/AssetCointainer.h"
+#include "game/AutoPlayer.h"
 #include "game/Game.h"
+#include "game/StickClick.h"
 #include "level/LevelController.h"
 #include "level/LevelPart.h"
 #include "level/Target.h"
@@ -62,4 +64,8 @@ void RegisterGameTypes() {
     ComponentFactory::Register<Character>();
     ComponentFactory::Register<LineHeight>();
     ComponentFactory::Register<GameUI>();
+
+    // The touch binding of the stick to Game.onClick, and the bot.
+    ComponentFactory::Register<StickClick>();
+    ComponentFactory::Register<AutoPlayer>();
 }

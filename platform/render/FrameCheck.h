@@ -47,8 +47,10 @@ public:
     static constexpr Region kSkyBand{0.0f, 0.0f, 1.0f, 0.12f};
     static constexpr Region kCentre{0.3f, 0.35f, 0.7f, 0.7f};
     static constexpr Region kGroundBand{0.0f, 0.88f, 1.0f, 1.0f};
-    static constexpr float kSkyShare = 0.8f;
-    static constexpr float kCrowdShare = 0.04f;
+    // A level's road runs up into the sky and a stage may start with the leader alone, so
+    // the shares are what a real level frame shows (about 65% sky up top, one person at 1%).
+    static constexpr float kSkyShare = 0.5f;
+    static constexpr float kCrowdShare = 0.005f;
     static constexpr float kGroundShare = 0.6f;
 
 private:

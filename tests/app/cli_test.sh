@@ -29,8 +29,8 @@ expect help 0 "--headless" -- "$bin" --help
 expect unknown-option 2 "--bogus" -- "$bin" --bogus
 expect bad-frames 2 "frames" -- "$bin" --frames -3
 expect validate-shipped 0 "content OK" -- "$bin" --validate --content "$content"
-# Start runs in frame 1 (game time 1/60), the delayed call is due one second later.
-expect headless-run 0 "the engine runs \(frame 61, game time 1\.02 s, heading 91\.5\)" -- \
+# Ninety headless frames are a second and a half of game clock, whatever the wall clock does.
+expect headless-run 0 "90 frames, game time 1\.5" -- \
   "$bin" --headless --frames 90 --seed 7 --content "$content" --data-dir "$work/data"
 checks=$((checks + 1))
 if [ -d "$work/data" ]; then echo "ok   data-dir-created"; else echo "FAIL data-dir-created"; failures=$((failures + 1)); fi
@@ -49,6 +49,55 @@ else
   echo "FAIL validate-reports-every-file (exit $rc)"; echo "$out"; failures=$((failures + 1))
 fi
 expect missing-content 2 "does not exist" -- "$bin" --validate --content "$work/nowhere"
+
+expect levels-needs-autoplay 2 "--levels needs --autoplay" -- "$bin" --headless --levels 2 --content "$content"
+
+# The bot, headless. report_check FILE FIRST_LEVEL COUNT: standard output holds exactly COUNT
+# JSON lines for the stored levels FIRST_LEVEL... Every level the shipped content has (no
+# enemy on the way, a stand-in gang at the end) must be walked to its final fight with the
+# whole crowd: the one spawned at the start plus everyone waiting at each stage but the last.
+report_check() {
+  python3 - "$1" "$2" "$3" "$content" <<'PY'
+import json, sys
+path, first, count, content = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+lines = open(path).read().splitlines()
+assert len(lines) == count, "expected %d lines, got %d: %r" % (count, len(lines), lines)
+scene = json.load(open(content + "/scenes/main.json"))
+assets = next(c for o in scene["objects"] for c in o.get("components", []) if c["type"] == "AssetCointainer")
+levels = assets["fields"]["m_levels"]
+keys = {"level", "template", "stages", "stages_passed", "outcome", "crowd", "coins", "game_seconds"}
+for i, line in enumerate(lines):
+    r = json.loads(line)
+    assert keys <= set(r), "missing keys in %r" % r
+    assert r["level"] == first + i, r
+    name = levels[(r["level"] - 1) % len(levels)].split("/")[-1]
+    assert r["template"] == name, r
+    tmpl = json.load(open(content + "/prefabs/levels/" + name + ".json"))
+    ctrl = tmpl["components"][0]["fields"]
+    parts = {o["name"]: o["components"][0]["fields"] for o in tmpl["children"] if o["name"] in ctrl["m_levelParts"]}
+    stages = [parts[n] for n in ctrl["m_levelParts"]]
+    assert r["stages"] == len(stages), r
+    assert r["outcome"] == "final_fight" and r["stages_passed"] == r["stages"], r
+    expected = ctrl["m_AmountFollowers"] + sum(s["m_alliesAmount"] for s in stages[:-1])
+    assert r["crowd"] == expected, "crowd %d, expected %d: %r" % (r["crowd"], expected, r)
+    assert 0 < r["game_seconds"] < 120 * r["stages"], r
+PY
+}
+checks=$((checks + 1))
+"$bin" --headless --autoplay --levels 2 --seed 3 --content "$content" --data-dir "$work/bot" >"$work/run1.out" 2>"$work/run1.err"
+rc=$?
+if [ $rc -eq 0 ] && report_check "$work/run1.out" 1 2; then echo "ok   autoplay-two-levels"; else
+  echo "FAIL autoplay-two-levels (exit $rc)"; head -5 "$work/run1.err"; failures=$((failures + 1)); fi
+checks=$((checks + 1))
+"$bin" --headless --autoplay --levels 1 --seed 4 --content "$content" --data-dir "$work/bot" >"$work/run2.out" 2>"$work/run2.err"
+rc=$?
+if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1; then echo "ok   autoplay-continues-stored-level"; else
+  echo "FAIL autoplay-continues-stored-level (exit $rc)"; head -5 "$work/run2.err"; failures=$((failures + 1)); fi
+checks=$((checks + 1))
+# Mesa keeps allocations it never frees: no leak check for the run that opens a GL context.
+if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "$bin" --autoplay --frames 180 --seed 5 --screenshot "$work/bot.png" --content "$content" --data-dir "$work/shot" \
+    >/dev/null 2>&1 && [ -s "$work/bot.png" ]; then echo "ok   autoplay-screenshot"; else
+  echo "FAIL autoplay-screenshot"; failures=$((failures + 1)); fi
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -20,8 +20,11 @@ if echo "$out" | grep -q "SKIPPED"; then echo "window_smoke: the window tests we
 
 if [[ $# -ge 5 ]]; then
     game="$2"
-    shot="$(mktemp -d)/level1.png"
-    "${xvfb[@]}" env -u SDL_VIDEODRIVER "$game" --autoplay --frames 180 --screenshot "$shot"
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    shot="$work/level1.png"
+    # A fresh data folder, so the stored level is level 1.
+    "${xvfb[@]}" env -u SDL_VIDEODRIVER "$game" --autoplay --frames 180 --seed 1 --data-dir "$work/data" --screenshot "$shot"
     THRONGWAY_CHECK_PNG="$shot" THRONGWAY_CHECK_SKY="$3" THRONGWAY_CHECK_CROWD="$4" THRONGWAY_CHECK_GROUND="$5" \
         "$tests" --gtest_filter='ScreenshotFileCheck.*'
 fi

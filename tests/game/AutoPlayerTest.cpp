@@ -1,0 +1,159 @@
+#include <cmath>
+#include <vector>
+
+#include "game/AutoPlayer.h"
+#include "game/StickClick.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/level/FlowFixture.h"
+
+namespace {
+
+// The flow fixture's levels with the UI event system, a full-screen touch stick wired to
+// Game.onClick, and the bot. Reports are collected as the bot hands them over.
+class AutoPlayerTest : public FlowTest {
+protected:
+    AutoPlayerTest() {
+        uiSystem = engine.AddSubsystem(std::make_unique<UiSystem>());
+        GameObject* canvas = GameObject::Create("Touch");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();
+        GameObject* area = GameObject::Create("Stick Area");
+        area->transform()->SetParent(canvas->transform(), false);
+        auto* rect = area->AddComponent<RectTransform>();
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetSizeDelta({0, 0});
+        area->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0));
+        area->AddComponent<JoysctikHandler>();
+        area->AddComponent<StickClick>();
+        bot = GameObject::Create("Bot")->AddComponent<AutoPlayer>();
+        bot->m_onLevelDone = [this](const LevelReport& r) { reports.push_back(r); };
+    }
+
+    // Every stage's camera marker turned to `yaw` degrees: the camera takes the first one.
+    static void TurnCameras(GameObject* level, float yaw) {
+        for (const Ref<LevelPart>& part : level->GetComponent<LevelController>()->m_levelParts)
+            part->m_camera->transform()->SetRotation(Quaternion::Euler(30.0f, yaw, 0.0f));
+    }
+
+    // As the shipped scene has it: a press starts play but does not finish the stage.
+    void BootPlayable(const std::vector<GameObject*>& levels) {
+        Boot(levels);
+        game->m_TrajectoryOnStarted = true;
+    }
+
+    // Frames until `done` holds or `seconds` of game clock have gone by.
+    template <class Done>
+    void RunUntil(Done done, float seconds) {
+        const int frames = static_cast<int>(seconds * 60.0f);
+        for (int i = 0; i < frames && !done(); ++i) Frames(1);
+    }
+
+    UiSystem* uiSystem = nullptr;
+    AutoPlayer* bot = nullptr;
+    std::vector<LevelReport> reports;
+};
+
+class AutoPlayerHeadingTest : public AutoPlayerTest, public ::testing::WithParamInterface<float> {};
+
+// Whatever way the camera looks, the bot's drag walks the crowd to every target, and the
+// final fight it cannot win is left through the skip flow.
+TEST_P(AutoPlayerHeadingTest, WalksEveryStageToTheFinalFightAndSkipsIt) {
+    LevelShape shape;
+    shape.stages = 3;
+    shape.allies = 2;
+    GameObject* level = LevelTemplate("Level", shape);
+    TurnCameras(level, GetParam());
+    BootPlayable({level});
+    RunUntil([&] { return Level() && Level()->m_StartFight(); }, 90.0f);
+    ASSERT_TRUE(Level() && Level()->m_StartFight()) << "stage " << Level()->GetLevelIndex();
+    EXPECT_EQ(Crowd(), 1 + 2 * shape.allies);  // the last stage's people do not wait
+    EXPECT_EQ(bot->MembersLost(), 0);
+    EXPECT_FALSE(JoysctikHandler::Pressed());  // the fight steers itself
+
+    RunUntil([&] { return !reports.empty(); }, bot->m_fightWaitSeconds + 1.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "final_fight");
+    EXPECT_EQ(reports[0].level, 1);
+    EXPECT_EQ(reports[0].stages, 3);
+    EXPECT_EQ(reports[0].stagesPassed, 3);
+    EXPECT_EQ(reports[0].crowd, 1 + 2 * shape.allies);
+    EXPECT_EQ(Stats::Instance().level(), 2);
+    EXPECT_EQ(bot->LevelsDone(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CameraYaw, AutoPlayerHeadingTest, ::testing::Values(0.0f, 90.0f, -135.0f));
+
+TEST_F(AutoPlayerTest, ALevelWithoutProgressEndsStuckWithAReasonAndIsSkipped) {
+    GameObject* level = LevelTemplate("Level", {});
+    // A wall across the first stage between the start and the target.
+    GameObject* wall = AssetChild(level, "Wall", Vector3(0.0f, 0.0f, 12.0f));
+    wall->AddComponent<BoxCollider>()->SetSize(Vector3(60.0f, 20.0f, 1.0f));
+    bot->m_stuckSeconds = 10.0f;
+    BootPlayable({level});
+    RunUntil([&] { return !reports.empty(); }, 20.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "stuck");
+    EXPECT_NE(reports[0].reason.find("stage 1"), std::string::npos) << reports[0].reason;
+    EXPECT_EQ(reports[0].stagesPassed, 0);
+    EXPECT_GE(reports[0].gameSeconds, 10.0);
+    EXPECT_EQ(Stats::Instance().level(), 2);
+}
+
+TEST_F(AutoPlayerTest, ALostCrowdIsReportedAndTheSameLevelRestarts) {
+    BootPlayable({LevelTemplate("Level", {})});
+    RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+    ASSERT_TRUE(JoysctikHandler::Pressed());
+    LoseCrowd();
+    RunUntil([&] { return !reports.empty(); }, 2.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "lost");
+    EXPECT_EQ(reports[0].crowd, 0);
+    EXPECT_FALSE(JoysctikHandler::Pressed());
+    EXPECT_EQ(Stats::Instance().level(), 1);
+    EXPECT_EQ(Stats::Instance().restarts(), 1);
+    // The restarted level is played again: a second report is not due, the crowd is back.
+    Frames(60);
+    EXPECT_GE(Crowd(), 1);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
+    bot->m_levelsToPlay = 2;
+    bot->m_fightWaitSeconds = 0.5f;
+    LevelShape shape;
+    shape.stages = 1;
+    BootPlayable({LevelTemplate("Level", shape)});
+    RunUntil([&] { return bot->Finished(); }, 60.0f);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].level, 1);
+    EXPECT_EQ(reports[1].level, 2);
+    Frames(120);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_FALSE(JoysctikHandler::Pressed());
+}
+
+TEST(LevelReportTest, OneJsonLineWithTheReasonOnlyWhenStuck) {
+    LevelReport r;
+    r.level = 4;
+    r.levelTemplate = "level\"4";
+    r.stages = 5;
+    r.stagesPassed = 2;
+    r.outcome = "lost";
+    r.crowd = 0;
+    r.coins = 3;
+    r.gameSeconds = 12.345;
+    EXPECT_EQ(r.ToJson(),
+              "{\"level\": 4, \"template\": \"level\\\"4\", \"stages\": 5, \"stages_passed\": 2, \"outcome\": \"lost\", "
+              "\"crowd\": 0, \"coins\": 3, \"game_seconds\": 12.35}");
+    r.outcome = "stuck";
+    r.reason = "wall\nahead";
+    EXPECT_NE(r.ToJson().find(", \"reason\": \"wall\\u000aahead\"}"), std::string::npos) << r.ToJson();
+}
+
+}  // namespace
