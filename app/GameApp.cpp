@@ -15,6 +15,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneHash.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleSystem.h"
@@ -172,7 +173,11 @@ int GameApp::Run() {
     // A screenshot run is a test: it must not wait for the wall clock.
     bool simulatedClock = options_.headless || !options_.screenshotPath.empty();
     int64_t frames = loop.Run(simulatedClock, frameLimit);
-    Debug::Log("throngway: " + std::to_string(frames) + " frames, game time " + std::to_string(engine.clock().time) + " s");
+    // The state fingerprint lets two runs from one seed be compared (they must match).
+    char state[32];
+    std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(SceneStateHash(engine.scene())));
+    Debug::Log("throngway: " + std::to_string(frames) + " frames, game time " + std::to_string(engine.clock().time) +
+               " s, state " + state);
     if (!options_.screenshotPath.empty() && render->screenshotsWritten() == 0) {
         std::fprintf(stderr, "error: no screenshot was written: %s\n", render->screenshotError().c_str());
         return 1;

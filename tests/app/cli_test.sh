@@ -93,6 +93,12 @@ checks=$((checks + 1))
 rc=$?
 if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1; then echo "ok   autoplay-continues-stored-level"; else
   echo "FAIL autoplay-continues-stored-level (exit $rc)"; head -5 "$work/run2.err"; failures=$((failures + 1)); fi
+# The same seed and the same (bot) inputs give the same game: compare the state fingerprints.
+checks=$((checks + 1))
+state_of() { "$bin" --headless --autoplay --frames 900 --seed 11 --content "$content" --data-dir "$1" 2>&1 | grep -o 'state [0-9a-f]*'; }
+first="$(state_of "$work/same1")"; second="$(state_of "$work/same2")"
+if [ -n "$first" ] && [ "$first" = "$second" ]; then echo "ok   same-seed-same-game"; else
+  echo "FAIL same-seed-same-game ('$first' vs '$second')"; failures=$((failures + 1)); fi
 checks=$((checks + 1))
 # Mesa keeps allocations it never frees: no leak check for the run that opens a GL context.
 if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "$bin" --autoplay --frames 180 --seed 5 --screenshot "$work/bot.png" --content "$content" --data-dir "$work/shot" \
