@@ -153,7 +153,6 @@ def follower():
             comp("Follower", m_skinnedMeshRenderer="Model:SkinnedMeshRenderer",
                  m_StartMateril="@materials/person_day", m_JoinedMaterial="@materials/person_joined",
                  m_healthBarYOffset=2.5),
-            comp("Unit", m_type="follower"),
         ],
         children=[obj("Model", components=[
             comp("Animator", m_controller="@animators/person"),
