@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/sdk/AnalyticsValue.h"
@@ -19,24 +20,14 @@ public:
 
     static void SendEvent(const std::string& eventName);
     static void SendEvent(const std::string& eventName, AnalyticsParams parameters);
-    static void SendEvent(const std::string& eventName, const std::string& param, const AnalyticsValue& value);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2, const std::string& param3,
-                          const AnalyticsValue& value3);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2, const std::string& param3,
-                          const AnalyticsValue& value3, const std::string& param4, const AnalyticsValue& value4);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2, const std::string& param3,
-                          const AnalyticsValue& value3, const std::string& param4, const AnalyticsValue& value4,
-                          const std::string& param5, const AnalyticsValue& value5);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2, const std::string& param3,
-                          const AnalyticsValue& value3, const std::string& param4, const AnalyticsValue& value4,
-                          const std::string& param5, const AnalyticsValue& value5, const std::string& param6,
-                          const AnalyticsValue& value6);
+    // One to 6 name/value pairs: SendEvent("level_start", "level", 3).
+    template <class V, class... Rest>
+    static void SendEvent(const std::string& eventName, const std::string& param, const V& value, const Rest&... rest) {
+        static_assert(sizeof...(Rest) % 2 == 0 && sizeof...(Rest) <= 10, "one to 6 name/value pairs");
+        AnalyticsParams parameters;
+        AddAnalyticsPairs(parameters, param, value, rest...);
+        SendEvent(eventName, std::move(parameters));
+    }
 
     // Each value as text: ints in decimal, bools "True"/"False".
     static std::map<std::string, std::string> ToStrStr(const AnalyticsParams& parameters);

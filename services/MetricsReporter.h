@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/sdk/AnalyticsValue.h"
@@ -9,13 +10,12 @@ class MetricsReporter : public Behaviour {
 public:
     static void SendEvent(const std::string& eventName);
     static void SendEvent(const std::string& eventName, AnalyticsParams parameters);
-    static void SendEvent(const std::string& eventName, const std::string& param, const AnalyticsValue& value);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2, const std::string& param3,
-                          const AnalyticsValue& value3);
-    static void SendEvent(const std::string& eventName, const std::string& param1, const AnalyticsValue& value1,
-                          const std::string& param2, const AnalyticsValue& value2, const std::string& param3,
-                          const AnalyticsValue& value3, const std::string& param4, const AnalyticsValue& value4);
+    // One to 4 name/value pairs: SendEvent("level_start", "level", 3).
+    template <class V, class... Rest>
+    static void SendEvent(const std::string& eventName, const std::string& param, const V& value, const Rest&... rest) {
+        static_assert(sizeof...(Rest) % 2 == 0 && sizeof...(Rest) <= 6, "one to 4 name/value pairs");
+        AnalyticsParams parameters;
+        AddAnalyticsPairs(parameters, param, value, rest...);
+        SendEvent(eventName, std::move(parameters));
+    }
 };

@@ -12,11 +12,6 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-struct Engine::PendingDestroy {
-    Ref<Object> object;
-    double due;
-};
-
 Engine::Engine()
     : previous_(g_current),
       invokes_(std::make_unique<InvokeScheduler>()),
@@ -43,7 +38,7 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::DestroyLater(Object* object, float delaySeconds) {
-    delayedDestroys_.push_back(std::make_unique<PendingDestroy>(PendingDestroy{Ref<Object>(object), clock_.time + delaySeconds}));
+    delayedDestroys_.push_back({Ref<Object>(object), clock_.time + delaySeconds});
 }
 
 void Engine::RunFixedSteps() {
@@ -82,10 +77,10 @@ void Engine::Step(double unscaledDeltaSeconds, double realtimeSeconds) {
 
     if (!delayedDestroys_.empty()) {
         std::vector<Object*> due;
-        std::erase_if(delayedDestroys_, [&](const std::unique_ptr<PendingDestroy>& p) {
-            if (!p->object) return true;
-            if (p->due > c.time + 1e-6) return false;
-            due.push_back(p->object.get());
+        std::erase_if(delayedDestroys_, [&](const PendingDestroy& p) {
+            if (!p.object) return true;
+            if (p.due > c.time + 1e-6) return false;
+            due.push_back(p.object.get());
             return true;
         });
         for (Object* o : due) Object::Destroy(o);

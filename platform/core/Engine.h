@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "platform/core/EngineSubsystem.h"
+#include "platform/core/Ref.h"
 #include "platform/time/Clock.h"
 
 class Scene;
 class InvokeScheduler;
 class CoroutineScheduler;
-class Object;
 
 // The running engine: the live scene, the inactive asset scene, the clocks, the delayed
 // call and coroutine schedulers and the subsystems. One engine is current at a time (the
@@ -63,7 +63,10 @@ private:
     std::unique_ptr<InvokeScheduler> invokes_;
     std::unique_ptr<CoroutineScheduler> coroutines_;
     std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;
-    struct PendingDestroy;
-    std::vector<std::unique_ptr<PendingDestroy>> delayedDestroys_;
+    struct PendingDestroy {
+        Ref<Object> object;
+        double due;
+    };
+    std::vector<PendingDestroy> delayedDestroys_;
     bool quitRequested_ = false;
 };

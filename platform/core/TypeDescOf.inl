@@ -38,11 +38,10 @@ void CopyValue(void* dst, const void* src) {
 template <class T>
 TypeDesc MakeDesc() {
     TypeDesc d;
-    if constexpr (!std::is_same_v<T, bool> && !std::is_array_v<T>) d.copy = &CopyValue<T>;
+    d.copy = &CopyValue<T>;
     if constexpr (std::is_same_v<T, bool>) {
         d.kind = FieldKind::Bool;
         d.typeName = "bool";
-        d.copy = &CopyValue<bool>;
     } else if constexpr (std::is_enum_v<T>) {
         d.kind = FieldKind::Enum;
         d.typeName = DemangledTypeName(typeid(T));

@@ -31,3 +31,12 @@ private:
 };
 
 using AnalyticsParams = std::map<std::string, AnalyticsValue>;
+
+// Adds name/value pairs as the facades take them (`"level", 3, "stage", 2`); of two equal
+// names the first wins, as in a braced list.
+inline void AddAnalyticsPairs(AnalyticsParams&) {}
+template <class V, class... Rest>
+void AddAnalyticsPairs(AnalyticsParams& out, const std::string& name, const V& value, const Rest&... rest) {
+    out.emplace(name, AnalyticsValue(value));
+    AddAnalyticsPairs(out, rest...);
+}
