@@ -1,0 +1,69 @@
+"""The persistent scene: game, camera, registry, UI and the services object kept from the old file."""
+import json
+import os
+
+from .common import CAM_BACK, CAM_PITCH, CAM_UP, ROOT, comp, obj, write
+from .levels import LEVELS
+
+def main_scene(skin_list, gun_list):
+    with open(os.path.join(ROOT, "scenes", "main.json")) as f:
+        old = json.load(f)
+    services = [o for o in old["objects"] if o["name"] == "Services"]
+    formation = [obj("Member %d" % i, [(i % 8 - 3.5) * 0.8, 0, -(i // 8) * 0.8], None, None, [], [], active=False)
+                 | {"prefab": "prefabs/follower"} for i in range(48)]
+    for m in formation:
+        m.pop("components", None)
+        m.pop("children", None)
+    colors = [
+        {"buildingColor": "#D9CBB0", "buildingColor2": "#A7B8C9", "carsColor": "#E74C3C", "fogColor": "#CFE3F2",
+         "ambientColor": "#8A96A8", "backgroundColor": "#9CC9EE"},
+        {"buildingColor": "#E8B98A", "buildingColor2": "#C77D5A", "carsColor": "#3498DB", "fogColor": "#F3D9B8",
+         "ambientColor": "#9A8A7A", "backgroundColor": "#F2C291"},
+        {"buildingColor": "#B0C4B1", "buildingColor2": "#6F8F7A", "carsColor": "#F1C40F", "fogColor": "#D5E8D4",
+         "ambientColor": "#7E9283", "backgroundColor": "#A8D5BA"},
+    ]
+    objects = [
+        obj("Game", components=[comp("Game", m_ui="UI:UIProc", m_TrajectoryOnStarted=True)]),
+        obj("Main Camera", [0, CAM_UP, -CAM_BACK], [CAM_PITCH, 0, 0], None, [
+            comp("Camera", m_fieldOfView=60.0, m_farClipPlane=300.0),
+            comp("CameraController"), comp("CameraScaler")], tag="MainCamera"),
+        obj("Sun", None, [50, -30, 0], None, [comp("Light", m_type="Directional", m_intensity=1.0)]),
+        obj("Render Settings", components=[comp("RenderSettings", m_ambientLight="#8A96A8", m_fog=True,
+                                                m_fogColor="#CFE3F2")]),
+        obj("Follower Saver", components=[comp("FollowerSaver", m_followerBaseForWin="Crowd Formation")]),
+        obj("Crowd Formation", children=formation),
+        obj("Assets", components=[comp(
+            "AssetCointainer",
+            m_levels=["@prefabs/levels/" + n for n, _ in LEVELS],
+            m_levelColors=colors,
+            m_skins=skin_list,
+            m_gunSkins=gun_list,
+            m_follower="@prefabs/follower:Follower",
+            m_confetti="@prefabs/fx/confetti",
+            m_confettiLong="@prefabs/fx/confetti_long",
+            m_bullet="@prefabs/bullet",
+            m_FxRedDay="@prefabs/fx/kill_red_day", m_FxRedNight="@prefabs/fx/kill_red_night",
+            m_FxYellowDay="@prefabs/fx/kill_yellow_day", m_FxYellowNight="@prefabs/fx/kill_yellow_night",
+            m_FxGrayDay="@prefabs/fx/kill_gray_day", m_FxGrayNight="@prefabs/fx/kill_gray_night",
+            m_dayCarMat="@materials/car_day", m_nigthCarMat="@materials/car_night",
+            m_filledShader="@shaders/fill", m_dayShader="@shaders/day", m_nightShader="@shaders/night",
+            m_ovverideACPunch=["@animators/person_punch"],
+            m_ovverideACAxe=["@animators/person_axe"],
+            m_overideACPistol="@animators/person_pistol",
+            m_overideACRifle="@animators/person_rifle",
+            m_cubeFx="@prefabs/fx/cube",
+            m_coin="@prefabs/coin",
+            m_healthBar="@prefabs/health_bar:HealthBarImg")]),
+        obj("UI", components=[comp("RectTransform"), comp("Canvas", m_renderMode="ScreenSpaceOverlay"),
+                              comp("CanvasScaler"), comp("UIProc", m_gameUI="UI/HUD:GameUI")],
+            children=[obj("HUD", components=[comp("RectTransform"), comp("GameUI")])]),
+        # The whole screen is the touch stick; transparent but hit by the pointer.
+        obj("Touch", components=[comp("RectTransform"), comp("Canvas", m_renderMode="ScreenSpaceOverlay",
+                                                              m_sortingOrder=0), comp("CanvasScaler")],
+            children=[obj("Stick Area", components=[
+                comp("RectTransform", m_anchorMin=[0, 0], m_anchorMax=[1, 1], m_sizeDelta=[0, 0]),
+                comp("Image", m_color=[1, 1, 1, 0], m_raycastTarget=True),
+                comp("JoysctikHandler"),
+                comp("StickClick")])]),
+    ]
+    write("scenes/main", {"objects": objects + services})
