@@ -29,6 +29,7 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/tween/TweenManager.h"
+#include "progress/CoreConfig.h"
 #include "progress/ProgressServices.h"
 #include "progress/Stats.h"
 #include "services/GameServices.h"
@@ -54,11 +55,12 @@ void RegisterAppTypes() {
     RegisterGameTypes();
 }
 
-// The content database with every asset kind the engine knows.
+// The content database with every asset kind the engine knows and what the game needs of it.
 AssetDatabase* AddAssets(Engine& engine, const std::string& contentDir) {
     auto* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(contentDir));
     RegisterAnimationAssetKinds(*assets);
     RegisterRenderAssetKinds(*assets);
+    RequireGameContent(*assets);
     return assets;
 }
 }  // namespace
@@ -76,8 +78,15 @@ std::string GameApp::DefaultContentDir(const char* argv0) {
 int GameApp::Validate(const std::string& contentDir) {
     Engine engine;
     AssetDatabase* assets = AddAssets(engine, contentDir);
-    std::vector<ContentError> errors = assets->ValidateAll();
-    for (const ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+    std::vector<std::string> errors;
+    for (const ContentError& e : assets->ValidateAll()) errors.push_back(e.ToString());
+    // The settings files, read the way the start reads them.
+    CoreConfig::Settings settings;
+    if (std::string error; !CoreConfig::Load((fs::path(contentDir) / CoreConfig::kFileName).string(), settings, error))
+        errors.push_back(error);
+    GameServiceFiles services;
+    services.Read(contentDir, errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "content check failed: %zu error(s) in %s\n", errors.size(), contentDir.c_str());
         return kExitBadInput;

@@ -5,6 +5,7 @@
 #include "combat/GangBase.h"
 #include "combat/Gunman.h"
 #include "game/AssetCointainer.h"
+#include "platform/content/AssetDatabase.h"
 #include "game/AutoPlayer.h"
 #include "game/Game.h"
 #include "game/StickClick.h"
@@ -68,4 +69,9 @@ void RegisterGameTypes() {
     // The touch binding of the stick to Game.onClick, and the bot.
     ComponentFactory::Register<StickClick>();
     ComponentFactory::Register<AutoPlayer>();
+}
+
+void RequireGameContent(AssetDatabase& assets) {
+    assets.RequireInScene("scenes/main", ClassOf<Game>(), "it loads and runs the levels");
+    assets.RequireInScene("scenes/main", ClassOf<AssetCointainer>(), "it holds the level templates");
 }

@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <utility>
+
+#include "platform/core/JsonReader.h"
 
 namespace {
 
@@ -15,13 +16,12 @@ CoreConfig::Settings& Values() {
 }  // namespace
 
 bool CoreConfig::Load(const std::string& path, Settings& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "build settings '" + path + "': file missing or unreadable";
+    nlohmann::json file;
+    if (std::string problem; !JsonReader::ParseFile(path, file, problem)) {
+        error = "build settings " + problem;
         return false;
     }
-    const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
-    if (file.is_discarded() || !file.is_object()) {
+    if (!file.is_object()) {
         error = "build settings '" + path + "': not a JSON object";
         return false;
     }

@@ -1,18 +1,16 @@
 #include "services/GameServices.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/audio/SilentAudioBackend.h"
-#include "platform/audio/SoundBank.h"
 #include "platform/core/ComponentFactory.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonReader.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/sdk/AppMetricsSdk.h"
 #include "platform/sdk/AttributionSdk.h"
@@ -33,45 +31,29 @@
 namespace fs = std::filesystem;
 
 namespace {
-bool ReadText(const fs::path& path, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        error = path.string() + ": missing file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    text = out.str();
-    return true;
-}
-
 std::unique_ptr<AnalyticsSink> OpenSink(const fs::path& dataDir, const char* fileName, std::string& error) {
     return FileAnalyticsSink::Open((dataDir / fileName).string(), error);
 }
 }  // namespace
 
+bool GameServiceFiles::Read(const std::string& contentDir, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    auto read = [&](const char* name, auto parse) {
+        const std::string path = (fs::path(contentDir) / name).string();
+        std::string text, problem;
+        if (!JsonReader::ReadFile(path, text, problem, JsonLimits{}.maxBytes)) errors.push_back(problem);
+        else if (!parse(text, problem)) errors.push_back(path + ": " + problem);
+    };
+    read(kAdsFile, [this](const std::string& text, std::string& problem) { return AdNetworkSettings::Parse(text, ads, problem); });
+    read(kSoundsFile, [this](const std::string& text, std::string& problem) { return SoundBank::Parse(text, sounds, problem); });
+    return errors.size() == before;
+}
+
 bool StartGameServices(Engine& engine, const std::string& dataDir, const std::string& contentDir, bool headless,
                        std::string& error) {
-    const fs::path content(contentDir);
-    std::string text;
-    std::string problem;
-
-    if (!ReadText(content / "ads_simulation.json", text, error)) return false;
-    AdNetworkSettings adSettings;
-    if (!AdNetworkSettings::Parse(text, adSettings, problem)) {
-        error = (content / "ads_simulation.json").string() + ": " + problem;
-        return false;
-    }
-
-    std::string sounds;
-    if (!ReadText(content / "sounds.json", sounds, error)) return false;
-    if (SoundBank bank; !SoundBank::Parse(sounds, bank, problem)) {
-        error = (content / "sounds.json").string() + ": " + problem;
+    GameServiceFiles files;
+    if (std::vector<std::string> problems; !files.Read(contentDir, problems)) {
+        error = problems.front();
         return false;
     }
 
@@ -95,11 +77,11 @@ bool StartGameServices(Engine& engine, const std::string& dataDir, const std::st
     }
     if (!backend) backend = std::make_unique<SilentAudioBackend>();
     auto audio = std::make_unique<AudioSystem>(std::move(backend));
-    audio->LoadSounds(sounds, problem);  // checked above
+    audio->AddSounds(files.sounds);
 
     engine.AddSubsystem(std::move(audio));
     engine.AddSubsystem(std::make_unique<AdNetwork>(
-        adSettings, std::make_unique<HeadlessAdPresenter>(adSettings.closeEarly, adSettings.closeEarlyAfterSeconds)));
+        files.ads, std::make_unique<HeadlessAdPresenter>(files.ads.closeEarly, files.ads.closeEarlyAfterSeconds)));
     engine.AddSubsystem(std::make_unique<EventAnalyticsSdk>(std::move(events)));
     engine.AddSubsystem(std::make_unique<EngineAnalytics>(std::move(engineEvents)));
     engine.AddSubsystem(std::make_unique<AppMetricsSdk>(std::move(metrics)));

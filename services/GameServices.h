@@ -1,7 +1,25 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include "platform/audio/SoundBank.h"
+#include "platform/sdk/AdNetworkSettings.h"
 
 class Engine;
+
+// The content files the services are made from, read and checked.
+struct GameServiceFiles {
+    static constexpr const char* kAdsFile = "ads_simulation.json";
+    static constexpr const char* kSoundsFile = "sounds.json";
+
+    AdNetworkSettings ads;
+    SoundBank sounds;
+
+    // Reads both from `contentDir`. False with one message per bad file, each naming it
+    // ("<dir>/sounds.json: /sounds/coin/freq: ..."). The start and --validate both use it,
+    // so files that validate are files that start.
+    bool Read(const std::string& contentDir, std::vector<std::string>& errors);
+};
 
 // Adds the platform services under adverts, analytics, sound and haptics to `engine`, once,
 // before the first frame:

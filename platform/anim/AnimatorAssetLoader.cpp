@@ -8,6 +8,7 @@
 #include "platform/anim/AnimatorOverrideController.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/ContentPath.h"
+#include "platform/core/JsonReader.h"
 
 namespace {
 
@@ -221,10 +222,8 @@ std::unique_ptr<AnimatorOverrideController> ReadOverride(Reader& in, const Json&
 Object* AnimatorAssetLoader::Load(AssetDatabase& database, const std::string& name, const std::string& fileText,
                                   std::vector<ContentError>& errors) {
     Json root;
-    try {
-        root = Json::parse(fileText);
-    } catch (const Json::parse_error& e) {
-        errors.push_back({{}, {}, std::string("not valid JSON: ") + e.what()});
+    if (std::string problem; !JsonReader::Parse(fileText, root, problem)) {
+        errors.push_back({{}, {}, problem});
         return nullptr;
     }
     const size_t before = errors.size();

@@ -49,9 +49,13 @@ std::vector<std::string> AudioSystem::ClipNames() const {
 bool AudioSystem::LoadSounds(const std::string& jsonText, std::string& error) {
     SoundBank bank;
     if (!SoundBank::Parse(jsonText, bank, error)) return false;
+    AddSounds(bank);
+    return true;
+}
+
+void AudioSystem::AddSounds(const SoundBank& bank) {
     for (const auto& [name, recipe] : bank.sounds)
         AddClip(name, recipe.Synthesize(bank.sampleRate, NameSeed(name)), bank.sampleRate);
-    return true;
 }
 
 void AudioSystem::WaitForStart(AudioSource* source) {

@@ -11,6 +11,7 @@
 
 class AudioClip;
 class AudioSource;
+struct SoundBank;
 
 // The engine's audio: the clips by name (synthesised from content/sounds.json) and the
 // backend that renders voices. Audio runs on the unscaled clock, so a paused game's
@@ -34,6 +35,8 @@ public:
 
     // Synthesises every sound of a sounds.json text; false with the reason on bad input.
     bool LoadSounds(const std::string& jsonText, std::string& error);
+    // Synthesises every sound of a bank already read.
+    void AddSounds(const SoundBank& bank);
 
     void Update(float deltaTime) override;
 

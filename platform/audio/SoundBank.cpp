@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/JsonReader.h"
+
 namespace {
 using nlohmann::ordered_json;
 
@@ -63,8 +65,12 @@ bool ParseRecipe(const ordered_json& v, int sampleRate, SoundRecipe& r, std::str
 }  // namespace
 
 bool SoundBank::Parse(const std::string& jsonText, SoundBank& out, std::string& error) {
-    ordered_json root = ordered_json::parse(jsonText, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    ordered_json root;
+    if (std::string problem; !JsonReader::Parse(jsonText, root, problem)) {
+        error = "not a JSON object: " + problem;
+        return false;
+    }
+    if (!root.is_object()) {
         error = "not a JSON object";
         return false;
     }

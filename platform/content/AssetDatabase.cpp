@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/content/ContentBuilder.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/ContentPath.h"
 #include "platform/core/ComponentFactory.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +97,8 @@ AssetDatabase::Entry& AssetDatabase::LoadPrefabEntry(const std::string& name) {
         auto noteRoot = [&e](GameObject* root) { e.buildRoot = root; };
         {
             Scene scratch(Scene::Kind::Assets);
-            builder_->BuildPrefab(name, scratch, found, noteRoot);
+            GameObject* checked = builder_->BuildPrefab(name, scratch, found, noteRoot);
+            if (checked && found.empty()) ContentCheck::Prefab(*checked, file, found);
             e.buildRoot = nullptr;
         }
         if (found.empty()) {
@@ -131,7 +133,8 @@ AssetDatabase::Entry& AssetDatabase::LoadKindEntry(const std::string& name, cons
     const std::string file = ContentPath::FileOf(name);
     std::vector<ContentError> found;
     std::unique_ptr<Object> made;
-    if (auto text = ReadContentFile(name)) {
+    std::string problem;
+    if (auto text = ReadContentFile(name, problem)) {
         try {
             made.reset(loader(*this, name, *text, found));
         } catch (const std::exception& ex) {
@@ -140,6 +143,8 @@ AssetDatabase::Entry& AssetDatabase::LoadKindEntry(const std::string& name, cons
         for (ContentError& err : found)
             if (err.file.empty()) err.file = file;
         if (found.empty() && !made) found.push_back({file, {}, "the loader of '" + ContentPath::KindOf(name) + "' made nothing"});
+    } else if (!problem.empty()) {
+        found.push_back({file, {}, problem});
     } else {
         e.missing = true;
         found.push_back({file, {}, "missing file '" + file + "'"});
@@ -223,11 +228,7 @@ bool AssetDatabase::LoadScene(const std::string& name) {
         return false;
     }
     // Checked in a scratch scene first, so a broken scene leaves nothing in the live one.
-    std::vector<ContentError> found;
-    {
-        Scene scratch(Scene::Kind::Assets);
-        builder_->BuildScene(name, scratch, found);
-    }
+    std::vector<ContentError> found = CheckScene(name);
     if (!found.empty()) {
         Record(found);
         return false;
@@ -274,12 +275,17 @@ std::vector<ContentError> AssetDatabase::ValidateAll() {
         return names;
     };
     for (const std::string& name : namesIn("prefabs")) add(LoadPrefabEntry(name).errors);
-    for (const std::string& name : namesIn("scenes")) {
-        std::vector<ContentError> found;
-        {
-            Scene scratch(Scene::Kind::Assets);
-            builder_->BuildScene(name, scratch, found);
+    for (const auto& [scene, needs] : sceneNeeds_) {
+        std::error_code missing;
+        if (!fs::is_regular_file(fs::path(contentDir_) / ContentPath::FileOf(scene), missing)) {
+            ContentError e{ContentPath::FileOf(scene), {},
+                           "missing file: the game starts with this scene; is '" + contentDir_ + "' a content folder?"};
+            Record(e);
+            add({e});
         }
+    }
+    for (const std::string& name : namesIn("scenes")) {
+        std::vector<ContentError> found = CheckScene(name);
         Record(found);
         add(found);
     }
@@ -288,17 +294,47 @@ std::vector<ContentError> AssetDatabase::ValidateAll() {
     return all;
 }
 
+void AssetDatabase::RequireInScene(const std::string& scene, const ClassInfo& type, const std::string& why) {
+    sceneNeeds_[scene].push_back({&type, why});
+}
+
+std::vector<ContentError> AssetDatabase::CheckScene(const std::string& name) {
+    std::vector<ContentError> found;
+    Scene scratch(Scene::Kind::Assets);
+    std::vector<GameObject*> roots = builder_->BuildScene(name, scratch, found);
+    if (!found.empty()) return found;
+    const std::string file = ContentPath::FileOf(name);
+    ContentCheck::Scene(roots, file, found);
+    auto needs = sceneNeeds_.find(name);
+    if (needs == sceneNeeds_.end()) return found;
+    for (const SceneNeed& need : needs->second) {
+        bool present = false;
+        std::vector<const GameObject*> open(roots.begin(), roots.end());
+        while (!open.empty() && !present) {
+            const GameObject* go = open.back();
+            open.pop_back();
+            present = go->GetComponent(*need.type) != nullptr;
+            for (const Transform* child : go->transform()->children()) open.push_back(child->gameObject());
+        }
+        if (!present) found.push_back({file, {}, "no " + need.type->name + " in the scene: " + need.why});
+    }
+    return found;
+}
+
 std::string AssetDatabase::FirstErrorText() const { return errors_.empty() ? std::string() : errors_.front().ToString(); }
 
-std::optional<std::string> AssetDatabase::ReadContentFile(const std::string& name) const {
+std::optional<std::string> AssetDatabase::ReadContentFile(const std::string& name, std::string& problem) const {
+    problem.clear();
     const fs::path path = fs::path(contentDir_) / ContentPath::FileOf(name);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    if (!JsonReader::ReadFile(path.string(), text, problem, JsonLimits{}.maxBytes)) {
+        // The reader names the full path; content errors name the file inside the folder.
+        if (auto cut = problem.find("': "); cut != std::string::npos) problem = problem.substr(cut + 3);
+        return std::nullopt;
+    }
+    return text;
 }
 
 void AssetDatabase::Record(const std::vector<ContentError>& found) {

@@ -10,6 +10,7 @@
 #include "platform/core/EngineSubsystem.h"
 
 class AssetDatabase;
+class ClassInfo;
 class ContentBuilder;
 class GameObject;
 class Object;
@@ -42,8 +43,14 @@ public:
     // whole file is built and its references are set. False, with nothing built, on errors.
     bool LoadScene(const std::string& name);
 
+    // The scene `scene` ("scenes/main") must hold a component of `type` somewhere, or it is
+    // refused by LoadScene and ValidateAll with `why` ("the game starts from it"). Rules about
+    // the components a file does hold are ClassBuilder::Check.
+    void RequireInScene(const std::string& scene, const ClassInfo& type, const std::string& why);
+
     // Loads every file of prefabs/, scenes/ and each registered kind's folder (scenes only
-    // as a check, outside the live scene) and returns every error found.
+    // as a check, outside the live scene), runs every content rule, and returns every
+    // error found, including a scene named in RequireInScene that is missing.
     std::vector<ContentError> ValidateAll();
 
     // Every error recorded since the start (or the last ClearErrors), each once.
@@ -64,12 +71,22 @@ private:
         std::string problem;  // why object is null
     };
 
+    struct SceneNeed {
+        const ClassInfo* type;
+        std::string why;
+    };
+
     Entry& LoadPrefabEntry(const std::string& name);
+    // Builds a scene in a throwaway scene and checks it: its build errors, or else those of
+    // the content rules and of RequireInScene.
+    std::vector<ContentError> CheckScene(const std::string& name);
     Entry& LoadKindEntry(const std::string& name, const AssetKindLoader& loader);
     // `name` is checked, without '@' and without ":Type".
     AssetLookup FindAsset(const std::string& name);
     void WhenPrefabLoaded(const std::string& name, std::function<void(GameObject*)> fix);
-    std::optional<std::string> ReadContentFile(const std::string& name) const;
+    // The text of a content file, bounded in size; null when it cannot be used, with
+    // `problem` empty for a missing file and saying why otherwise.
+    std::optional<std::string> ReadContentFile(const std::string& name, std::string& problem) const;
     // Errors of lazy loads also go to the engine log, as their callers often only see a
     // null; those found inside LoadScene and ValidateAll are the caller's to show.
     void Record(const std::vector<ContentError>& found);
@@ -79,6 +96,7 @@ private:
     std::unique_ptr<ContentBuilder> builder_;
     std::map<std::string, AssetKindLoader> kinds_;
     std::map<std::string, std::unique_ptr<Entry>> entries_;  // by asset name
+    std::map<std::string, std::vector<SceneNeed>> sceneNeeds_;
     std::vector<ContentError> errors_;
     int quiet_ = 0;  // inside LoadScene or ValidateAll
 };

@@ -17,6 +17,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentFactory.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -180,15 +181,11 @@ struct ContentBuilder::Impl {
         auto it = documents.find(name);
         if (it != documents.end()) return it->second;
         Document d;
-        if (auto text = db.ReadContentFile(name)) {
-            try {
-                d.root = Json::parse(*text);
-            } catch (const Json::parse_error& e) {
-                std::string what = e.what();
-                if (auto cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
-                d.parseError = ContentError{ContentPath::FileOf(name), {},
-                                            "malformed JSON at byte " + std::to_string(e.byte) + ": " + what};
-            }
+        std::string problem;
+        if (auto text = db.ReadContentFile(name, problem)) {
+            if (!JsonReader::Parse(*text, d.root, problem)) d.parseError = ContentError{ContentPath::FileOf(name), {}, problem};
+        } else if (!problem.empty()) {
+            d.parseError = ContentError{ContentPath::FileOf(name), {}, problem};
         } else {
             d.missing = true;
         }

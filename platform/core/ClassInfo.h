@@ -16,6 +16,7 @@
 class Behaviour;
 class Collider;
 class Component;
+class ContentCheck;
 class GameObject;
 class Object;
 struct Collision;
@@ -36,8 +37,12 @@ enum CallbackFlag : uint32_t { kCallUpdate = 1, kCallFixedUpdate = 2, kCallLateU
 // Physics messages a type handles; the physics only calls types that override one of them.
 enum MessageFlag : uint32_t { kCallCollisionMessages = 8, kCallTriggerMessages = 16 };
 
+// A rule a component's content must keep for the game to play with it.
+using ContentCheckRule = std::function<void(const Component&, ContentCheck&)>;
+
 // The reflected description of a component or record type: its editor fields, its named
-// methods (for Invoke, animation events and UI bindings) and how to create one.
+// methods (for Invoke, animation events and UI bindings), the rules its content must keep,
+// and how to create one.
 class ClassInfo {
 public:
     std::string name;
@@ -47,6 +52,7 @@ public:
     uint32_t callbacks = 0;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    std::vector<ContentCheckRule> checks;  // a base type's first
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const MethodInfo* FindMethod(std::string_view methodName) const;
@@ -75,6 +81,19 @@ public:
     ClassBuilder& Method(const char* name, void (C::*method)()) {
         static_assert(std::is_base_of_v<Object, C>, "named methods belong to components");
         info_.methods.push_back({name, [method](Object* self) { (static_cast<C*>(self)->*method)(); }});
+        return *this;
+    }
+
+    // A rule every component of this type loaded from content must keep for the game to
+    // play with it ("a stage needs a finish target"), beyond what the loader checks of each
+    // value. It runs once the file is built and its references are set, in every load and in
+    // --validate; a broken rule is a content error of that file (ContentCheck::Fail), so
+    // content that loads is content that plays. Derived types inherit their base's rules.
+    // `check` may be a static method or a lambda without captures.
+    template <class C>
+    ClassBuilder& Check(void (*check)(const C&, ContentCheck&)) {
+        static_assert(std::is_base_of_v<Component, C>, "content rules belong to components");
+        info_.checks.push_back([check](const Component& c, ContentCheck& out) { check(static_cast<const C&>(c), out); });
         return *this;
     }
 

@@ -6,6 +6,7 @@
 
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/ContentPath.h"
+#include "platform/core/JsonReader.h"
 #include "platform/render/Material.h"
 #include "platform/render/Model.h"
 #include "platform/render/Shader.h"
@@ -15,13 +16,10 @@ namespace {
 using Json = nlohmann::json;
 
 bool Parse(const std::string& text, Json& out, std::vector<ContentError>& errors) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        errors.push_back({{}, {}, std::string("malformed JSON: ") + e.what()});
-        return false;
-    }
+    std::string problem;
+    if (JsonReader::Parse(text, out, problem)) return true;
+    errors.push_back({{}, {}, problem});
+    return false;
 }
 
 // Unknown keys are errors, so a typo never turns silently into a default.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <set>
 
+#include "platform/core/JsonReader.h"
+
 namespace {
 using nlohmann::json;
 
@@ -98,8 +100,12 @@ private:
 }  // namespace
 
 bool AdNetworkSettings::Parse(const std::string& jsonText, AdNetworkSettings& out, std::string& error) {
-    json root = json::parse(jsonText, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    json root;
+    if (std::string problem; !JsonReader::Parse(jsonText, root, problem)) {
+        error = "not a JSON object: " + problem;
+        return false;
+    }
+    if (!root.is_object()) {
         error = "not a JSON object";
         return false;
     }

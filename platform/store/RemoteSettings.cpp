@@ -8,14 +8,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <thread>
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
+#include "platform/core/JsonReader.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -54,9 +54,10 @@ std::string NoAnswerReason(httplib::Error error) {
 Answer Judge(int code, const std::string& body) {
     Answer a;
     a.code = code;
-    json parsed = json::parse(body, nullptr, false);
-    if (parsed.is_discarded())
-        a.reason = "the answer is not JSON";
+    json parsed;
+    std::string problem;
+    if (!JsonReader::Parse(body, parsed, problem, JsonLimits{RemoteSettings::kMaxAnswerBytes}))
+        a.reason = "the answer is not usable JSON: " + problem;
     else if (!parsed.is_object())
         a.reason = std::string("the answer is a JSON ") + parsed.type_name() + ", not an object";
     else {
@@ -67,26 +68,16 @@ Answer Judge(int code, const std::string& body) {
 }
 
 Answer ReadFile(const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
     Answer a;
-    if (ec) {
-        a.reason = "cannot read the file: " + ec.message();
-        return a;
-    }
-    if (size > RemoteSettings::kMaxAnswerBytes) {
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > RemoteSettings::kMaxAnswerBytes) {
         a.code = 200;
         a.reason = "the answer is over 1 MiB";
         return a;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream body;
-    body << in.rdbuf();
-    if (!in) {
-        a.reason = "cannot read the file";
-        return a;
-    }
-    return Judge(200, body.str());
+    std::string body;
+    if (!JsonReader::ReadFile(path, body, a.reason, RemoteSettings::kMaxAnswerBytes)) return a;
+    return Judge(200, body);
 }
 
 Answer Download(const std::string& address, double timeoutSeconds, FetchState& state) {
@@ -192,19 +183,10 @@ struct RemoteSettings::Impl {
     std::shared_ptr<FetchState> fetch;
     std::thread worker;
 
+    // Atomic, so an interrupted write never costs the last good answer.
     void WriteCache() const {
-        const std::string temp = cachePath + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << values.dump();
-            if (!out.flush()) {
-                Debug::LogWarning("Cannot write the remote settings cache '" + temp + "'.");
-                return;
-            }
-        }
-        std::error_code ec;
-        fs::rename(temp, cachePath, ec);  // the old cache stays whole until the new one is complete
-        if (ec) Debug::LogWarning("Cannot write the remote settings cache '" + cachePath + "': " + ec.message());
+        if (std::string error; !AtomicFile::Write(cachePath, values.dump(), error))
+            Debug::LogWarning("The remote settings cache is not saved: " + error);
     }
 
     const json* Find(const std::string& key, bool (json::*isType)() const noexcept, const char* typeName) const {

@@ -39,9 +39,12 @@ TEST_F(GameServicesTest, StartsEveryServiceFromTheGamesContent) {
 }
 
 TEST_F(GameServicesTest, BadOrMissingSettingsRefuseToStartAndAddNothing) {
+    const std::string deep = "{\"sounds\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}";
     const std::pair<const char*, const char*> cases[] = {
         {"ads_simulation.json", "{\"fill_rate\": 2}"},
+        {"ads_simulation.json", deep.c_str()},
         {"sounds.json", "{\"sounds\": {\"coin\": {\"wave\": \"sine\"}}}"},
+        {"sounds.json", deep.c_str()},
         {"sounds.json", nullptr},
     };
     for (const auto& [file, text] : cases) {
@@ -57,6 +60,9 @@ TEST_F(GameServicesTest, BadOrMissingSettingsRefuseToStartAndAddNothing) {
         std::string error;
         EXPECT_FALSE(StartGameServices(other, data.path(), fresh.path(), true, error));
         EXPECT_NE(error.find(file), std::string::npos) << error;
+        if (text == deep.c_str()) {
+            EXPECT_NE(error.find("nested deeper than 128 levels"), std::string::npos) << error;
+        }
         EXPECT_EQ(other.GetSubsystem<EngineSubsystem>(), nullptr);
     }
     EXPECT_TRUE(fs::is_empty(data.path())) << "no analytics file is started for a refused start";

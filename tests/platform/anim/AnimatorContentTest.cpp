@@ -173,7 +173,9 @@ TEST_P(AnimatorBrokenFileTest, ProblemIsReportedWhereItIsAndNothingIsMade) {
 INSTANTIATE_TEST_SUITE_P(
     Files, AnimatorBrokenFileTest,
     ::testing::Values(
-        BrokenCase{"NotJson", "{ states: ", "", "not valid JSON"},
+        BrokenCase{"NotJson", "{ states: ", "", "malformed JSON at byte 3"},
+        BrokenCase{"NestedPastTheLimit", R"({ "clips": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[ )", "",
+                   "nested deeper than 128 levels at byte 139"},
         BrokenCase{"UnknownKey", "{ " CLIPS R"(, "states": [{ "name": "s", "clip": "c" }], "stats": 1 })", "/stats", "unknown key"},
         BrokenCase{"NoStates", "{ " CLIPS R"(, "states": [] })", "/states", "at least one state"},
         BrokenCase{"MissingClip", "{ " CLIPS R"(, "states": [{ "name": "s", "clip": "x" }] })", "/states/0/clip", "not in clips"},

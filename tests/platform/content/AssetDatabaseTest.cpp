@@ -511,6 +511,15 @@ const BrokenCase kBrokenCases[] = {
        R"({"objects": [{"name": "A", "components": [{"type": "ContentTestFollower", "fields": {"m_leader": "Ghost"}}]}]})"}},
      "scenes/bad", "scenes/bad.json: /objects/0/components/0/fields/m_leader: dangling reference 'Ghost': no such object"},
     {"component_of_an_asset_root", {}, "@prefabs/other:ContentTestMarker", "'@prefabs/other' has no ContentTestMarker"},
+    // A million deep used to overflow the stack while the value was built or freed.
+    {"million_deep_prefab", {{"prefabs/bad.json", "{\"name\": \"Bad\", \"tag\": " + std::string(1000000, '[')}},
+     "prefabs/bad", "prefabs/bad.json: nested deeper than 128 levels at byte 151"},
+    {"million_deep_nested_prefab",
+     {{"prefabs/bad.json", R"({"name": "Bad", "children": [{"prefab": "prefabs/deep"}]})"},
+      {"prefabs/deep.json", std::string(1000000, '[') + std::string(1000000, ']')}},
+     "prefabs/bad", "prefabs/deep.json: nested deeper than 128 levels at byte 129"},
+    {"million_deep_scene", {{"scenes/bad.json", "{\"objects\": " + std::string(1000000, '[')}}, "scenes/bad",
+     "scenes/bad.json: nested deeper than 128 levels at byte 140"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ContentFiles, ContentErrorTest, ::testing::ValuesIn(kBrokenCases),

@@ -125,6 +125,9 @@ struct BadFile {
     const char* words;
 };
 
+// Deeper than any reader allows: refused before anything of it is built.
+const std::string kDeepMaterial = "{\"floats\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 class BadMaterialTest : public MaterialContentTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadMaterialTest, NamesWhatIsWrongAndMakesNothing) {
@@ -140,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadMaterialTest,
                                            BadFile{R"({"floats": {"_Fill": "half"}})", "/floats/_Fill", "expected a number"},
                                            BadFile{R"({"shader": "glossy"})", "/shader", "no shader 'glossy'"},
                                            BadFile{R"({"shader": "@shaders/missing"})", "/shader", "no shader"},
-                                           BadFile{R"({"shader": )", "", "malformed JSON"}));
+                                           BadFile{R"({"shader": )", "", "malformed JSON"},
+                                           BadFile{kDeepMaterial.c_str(), "", "nested deeper than 128 levels at byte 139"}));
 
 TEST_F(MaterialContentTest, AShaderFileNeedsAKnownProgram) {
     std::vector<ContentError> errors;

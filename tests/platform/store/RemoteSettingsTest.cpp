@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -40,6 +41,9 @@ public:
         });
         server_.Get("/malformed", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(R"({"skip_levels_num": 5,)", "application/json");
+        });
+        server_.Get("/deep", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(DeeplyNested(), "application/json");
         });
         server_.Get("/array", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("[1, 2, 3]", "application/json");
@@ -88,6 +92,11 @@ public:
         released_.notify_all();
     }
 
+    // About 130 KB, far under the size bound, and deep enough to overflow the stack of
+    // anything that builds, compares, writes or frees it as a value.
+    static std::string DeeplyNested() {
+        return R"({"skip_levels_num": 9, "x": )" + std::string(65000, '[') + std::string(65000, ']') + "}";
+    }
     // A valid answer of exactly `bytes` bytes.
     static std::string Padded(size_t bytes) {
         const std::string head = R"({"skip_levels_num": 7, "pad": ")", tail = "\"}";
@@ -178,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RemoteSettingsBadAnswerTest,
                                            BadAnswer{"ServerError", "/broken", 500},
                                            BadAnswer{"MalformedJson", "/malformed", 200},
                                            BadAnswer{"NotAnObject", "/array", 200},
+                                           BadAnswer{"NestedTooDeep", "/deep", 200},
                                            BadAnswer{"OverOneMiB", "/over-limit", 200},
                                            BadAnswer{"OverOneMiBWithoutLength", "/over-limit-unannounced", 200}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -242,6 +252,47 @@ TEST_F(RemoteSettingsTest, TheLastGoodAnswerServesTheNextStartsUntilANewOneArriv
     RemoteSettings damagedCache(dir.path());
     EXPECT_EQ(damagedCache.GetInt("skip_levels_num", 3), 3);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(RemoteSettingsTest, ADeepAnswerIsRefusedAndTheCacheStaysAsItWas) {
+    Start();
+    FetchAndDeliver(server.Url("/ok"));
+    const std::string cached = dir.Read(RemoteSettings::kCacheFileName);
+    ASSERT_FALSE(cached.empty());
+    dir.Write("deep.json", LoopbackServer::DeeplyNested());
+    for (const std::string& address : {server.Url("/deep"), dir.File("deep.json")}) {
+        log.lines.clear();
+        EXPECT_EQ(FetchAndDeliver(address), (std::vector<Completion>{{false, false, 200}})) << address;
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("nested deeper than 128 levels"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(remote->GetInt("skip_levels_num", 3), 5);
+        EXPECT_EQ(dir.Read(RemoteSettings::kCacheFileName), cached);
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"deep.json", RemoteSettings::kCacheFileName})) << "no temporary file is left";
+
+    // A cache made deep by hand (or by an older build) is ignored the same way.
+    dir.Write(RemoteSettings::kCacheFileName, LoopbackServer::DeeplyNested());
+    log.lines.clear();
+    RemoteSettings nextStart(dir.path());
+    EXPECT_EQ(nextStart.GetInt("skip_levels_num", 3), 3);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("nested deeper than 128 levels"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(RemoteSettingsTest, ACacheThatCannotBeWrittenLeavesNoTemporaryFile) {
+    std::filesystem::create_directory(dir.File(RemoteSettings::kCacheFileName));  // the name is taken by a folder
+    Start();
+    log.lines.clear();
+    EXPECT_EQ(FetchAndDeliver(server.Url("/ok")), (std::vector<Completion>{{true, true, 200}}));
+    EXPECT_EQ(remote->GetInt("skip_levels_num", 3), 5);  // in force for this run all the same
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("cache is not saved"), std::string::npos) << log.lines[0];
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 // A port on 127.0.0.1 that was free a moment ago: nobody listens there.
