@@ -8,32 +8,25 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/anim/AnimationTypes.h"
 #include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
-#include "platform/core/ComponentFactory.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneHash.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/render/ParticleSystemManager.h"
 #include "platform/render/RenderStart.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/UiTypes.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/tween/TweenManager.h"
 #include "progress/CoreConfig.h"
 #include "progress/ProgressServices.h"
 #include "progress/Stats.h"
 #include "services/GameServices.h"
-#include "effects/EffectTypes.h"
 #include "game/AutoPlayer.h"
 #include "game/GameTypes.h"
 
@@ -43,26 +36,6 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnInterrupt(int) { g_interrupted = 1; }
 
-void RegisterAppTypes() {
-    RegisterPlatformTypes();
-    RegisterPhysicsTypes();
-    RegisterAnimationTypes();
-    RegisterParticleTypes();
-    RegisterRenderTypes();
-    RegisterServiceTypes();
-    RegisterUiTypes();
-    RegisterEffectTypes();
-    RegisterGameTypes();
-}
-
-// The content database with every asset kind the engine knows and what the game needs of it.
-AssetDatabase* AddAssets(Engine& engine, const std::string& contentDir) {
-    auto* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(contentDir));
-    RegisterAnimationAssetKinds(*assets);
-    RegisterRenderAssetKinds(*assets);
-    RequireGameContent(*assets);
-    return assets;
-}
 }  // namespace
 
 std::string GameApp::DefaultContentDir(const char* argv0) {
@@ -77,7 +50,7 @@ std::string GameApp::DefaultContentDir(const char* argv0) {
 
 int GameApp::Validate(const std::string& contentDir) {
     Engine engine;
-    AssetDatabase* assets = AddAssets(engine, contentDir);
+    AssetDatabase* assets = AddGameContent(engine, contentDir);
     std::vector<std::string> errors;
     for (const ContentError& e : assets->ValidateAll()) errors.push_back(e.ToString());
     // The settings files, read the way the start reads them.
@@ -96,7 +69,7 @@ int GameApp::Validate(const std::string& contentDir) {
 }
 
 int GameApp::Run() {
-    RegisterAppTypes();
+    RegisterProgramTypes();
     const std::string contentDir = options_.contentDir.empty() ? DefaultContentDir(nullptr) : options_.contentDir;
     if (!fs::is_directory(contentDir)) {
         std::fprintf(stderr, "error: content folder '%s' does not exist\n", contentDir.c_str());
@@ -128,7 +101,7 @@ int GameApp::Run() {
         std::fprintf(stderr, "error: %s\n", ui->fonts().error().c_str());
         return kExitBadInput;
     }
-    AssetDatabase* assets = AddAssets(engine, contentDir);
+    AssetDatabase* assets = AddGameContent(engine, contentDir);
 
     RenderStartOptions renderOptions;
     renderOptions.headless = options_.headless;
@@ -187,6 +160,10 @@ int GameApp::Run() {
     std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(SceneStateHash(engine.scene())));
     Debug::Log("throngway: " + std::to_string(frames) + " frames, game time " + std::to_string(engine.clock().time) +
                " s, state " + state);
+    if (!engine.quitError().empty()) {
+        std::fprintf(stderr, "error: %s\n", engine.quitError().c_str());
+        return kExitBadInput;
+    }
     if (!options_.screenshotPath.empty() && render->screenshotsWritten() == 0) {
         std::fprintf(stderr, "error: no screenshot was written: %s\n", render->screenshotError().c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include "level/LevelController.h"
 #include "objects/LineHeight.h"
 #include "platform/anim/AnimatorOverrideController.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
@@ -59,6 +60,30 @@ void AssetCointainer::Reflect(ClassBuilder& r) {
     r.Field("m_cubeFx", &AssetCointainer::m_cubeFx);
     r.Field("m_coin", &AssetCointainer::m_coin);
     r.Field("m_healthBar", &AssetCointainer::m_healthBar);
+    r.Check(&AssetCointainer::CheckContent);
+}
+
+void AssetCointainer::CheckContent(const AssetCointainer& assets, ContentCheck& check) {
+    if (assets.m_levels.empty()) check.Fail("m_levels", "the game needs at least one level template");
+    for (size_t i = 0; i < assets.m_levels.size(); ++i) {
+        const GameObject* level = assets.m_levels[i].get();
+        const std::string field = "m_levels/" + std::to_string(i);
+        if (!level)
+            check.Fail(field, "empty; every entry is a level template (\"@prefabs/levels/...\")");
+        else if (!level->GetComponent<LevelController>())
+            check.Fail(field, "'" + level->name + "' is not a level template: it has no LevelController on its root");
+        else if (level->scene() == assets.gameObject()->scene())
+            check.Fail(field, "'" + level->name + "' is an object of this file; level templates are prefabs (\"@prefabs/levels/...\")");
+    }
+    if (assets.m_levelColors.empty()) check.Fail("m_levelColors", "every level takes its colours from it; at least one set");
+    if (!assets.m_follower) check.Fail("m_follower", "the stages spawn the crowd from this template");
+    const std::pair<const char*, const std::vector<Ref<AnimatorOverrideController>>*> fightSets[] = {
+        {"m_ovverideACPunch", &assets.m_ovverideACPunch}, {"m_ovverideACAxe", &assets.m_ovverideACAxe}};
+    for (const auto& [field, sets] : fightSets) {
+        if (sets->empty()) check.Fail(field, "fighters pick their animations from it; at least one set");
+        for (size_t i = 0; i < sets->size(); ++i)
+            if (!(*sets)[i]) check.Fail(std::string(field) + "/" + std::to_string(i), "empty; every entry is an override set");
+    }
 }
 
 LevelColorParam AssetCointainer::GetLevelColors(int level) const {

@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 
 class AnimatorOverrideController;
+class ContentCheck;
 class Follower;
 class Gunman;
 class HealthBarImg;
@@ -20,6 +21,8 @@ class AssetCointainer : public Behaviour {
 public:
     AssetCointainer();
     static void Reflect(ClassBuilder& r);
+    // The lists the game picks from must hold something, and every level entry is a level template.
+    static void CheckContent(const AssetCointainer& assets, ContentCheck& check);
     static AssetCointainer* Instance();  // null when none is alive
 
     std::vector<Ref<GameObject>> m_levels;        // level templates, cycled by level number

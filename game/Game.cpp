@@ -3,7 +3,7 @@
 #include "game/AssetCointainer.h"
 #include "level/LevelController.h"
 #include "level/LevelPart.h"
-#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "progress/Stats.h"
@@ -177,14 +177,24 @@ int Game::GetLevelNum(int level) const {
 
 void Game::LoadLevel(int num) {
     DeleteLevel();
+    // Content that validates never gets here without a level; anything else would leave the
+    // game waiting for a level for ever, so it ends the run with the reason.
+    auto cannotStart = [num](const std::string& why) {
+        Engine::Current().QuitWithError("level " + std::to_string(num) + " cannot start: " + why);
+    };
     const AssetCointainer* assets = AssetCointainer::Instance();
     if (!assets || assets->m_levels.empty()) {
-        Debug::LogError("Game: the asset registry has no level templates");
+        cannotStart("the asset registry has no level templates");
         return;
     }
     const GameObject* level = assets->m_levels[static_cast<size_t>(GetLevelNum(num))].get();
     if (!level) {
-        Debug::LogError("Game: level template " + std::to_string(GetLevelNum(num)) + " is missing");
+        cannotStart("level template " + std::to_string(GetLevelNum(num)) + " is missing");
+        return;
+    }
+    const LevelController* controller = level->GetComponent<LevelController>();
+    if (!controller || controller->GetLevelParts() == 0) {
+        cannotStart("'" + level->name + "' is not a level template with stages");
         return;
     }
     GameObject* clone = Object::Instantiate(level, Vector3::zero, Quaternion::identity, transform());

@@ -5,7 +5,16 @@
 #include "combat/GangBase.h"
 #include "combat/Gunman.h"
 #include "game/AssetCointainer.h"
+#include "platform/anim/AnimationTypes.h"
 #include "platform/content/AssetDatabase.h"
+#include "platform/core/ComponentFactory.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/ParticleSystemManager.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "services/GameServices.h"
+#include "effects/EffectTypes.h"
 #include "game/AutoPlayer.h"
 #include "game/Game.h"
 #include "game/StickClick.h"
@@ -71,7 +80,23 @@ void RegisterGameTypes() {
     ComponentFactory::Register<AutoPlayer>();
 }
 
-void RequireGameContent(AssetDatabase& assets) {
-    assets.RequireInScene("scenes/main", ClassOf<Game>(), "it loads and runs the levels");
-    assets.RequireInScene("scenes/main", ClassOf<AssetCointainer>(), "it holds the level templates");
+void RegisterProgramTypes() {
+    RegisterPlatformTypes();
+    RegisterPhysicsTypes();
+    RegisterAnimationTypes();
+    RegisterParticleTypes();
+    RegisterRenderTypes();
+    RegisterServiceTypes();
+    RegisterUiTypes();
+    RegisterEffectTypes();
+    RegisterGameTypes();
+}
+
+AssetDatabase* AddGameContent(Engine& engine, const std::string& contentDir) {
+    auto* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(contentDir));
+    RegisterAnimationAssetKinds(*assets);
+    RegisterRenderAssetKinds(*assets);
+    assets->RequireInScene("scenes/main", ClassOf<Game>(), "it loads and runs the levels");
+    assets->RequireInScene("scenes/main", ClassOf<AssetCointainer>(), "it holds the level templates");
+    return assets;
 }

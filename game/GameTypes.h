@@ -1,11 +1,18 @@
 #pragma once
+#include <string>
 
 // Registers every game component type with the ComponentFactory, so content files can
 // name them. Each game folder adds its types to the list in GameTypes.cpp.
 void RegisterGameTypes();
 
 class AssetDatabase;
+class Engine;
 
-// What the game needs of its content beyond the rules of each type: the scene it starts
-// from and the components that scene must hold. The start and --validate both apply it.
-void RequireGameContent(AssetDatabase& assets);
+// Every component type the program's content may name: the engine's, the services' and
+// the game's.
+void RegisterProgramTypes();
+
+// The content database of the program, added to `engine`: every asset kind the engine
+// knows, and what the game needs of its content beyond the rules of each type (the scene
+// it starts from and what that scene holds). The start and --validate both use it.
+AssetDatabase* AddGameContent(Engine& engine, const std::string& contentDir);

@@ -2,11 +2,36 @@
 
 #include "level/LevelPart.h"
 #include "level/Target.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Debug.h"
 
 void CatmullRomGenPoints::Reflect(ClassBuilder& r) {
     r.Field("m_step", &CatmullRomGenPoints::m_step);
     r.Field("isPoinstSet", &CatmullRomGenPoints::isPoinstSet);
+    r.Check(&CatmullRomGenPoints::CheckContent);
+}
+
+void CatmullRomGenPoints::CheckContent(const CatmullRomGenPoints& way, ContentCheck& check) {
+    const Transform* root = way.transform();
+    const int n = root->childCount();
+    if (n < 3) {
+        check.Fail({}, "a way needs at least three points (children), not " + std::to_string(n));
+        return;
+    }
+    if (n == 3) {
+        if (way.isPoinstSet) return;
+        // Laid on its stage at the start (see SetPointsToLevel).
+        const LevelPart* part = nullptr;
+        for (const Transform* p = root->parent(); p && !part; p = p->parent()) part = p->gameObject()->GetComponent<LevelPart>();
+        if (!part || !part->m_ballPoint || !part->m_target)
+            check.Fail({}, "a way of three points is laid on its stage: it must be inside a LevelPart with a start point and a target");
+        return;
+    }
+    float sum = 0.0f;
+    for (int i = 2; i < n; ++i) sum += Vector3::Distance(root->GetChild(i - 1)->position(), root->GetChild(i)->position());
+    // GenWay samples once per two units; a shorter way gives no samples at all.
+    if (sum < 2.0f)
+        check.Fail({}, "the way's points span " + std::to_string(sum) + " units; at least 2 are needed to lay a way");
 }
 
 void CatmullRomGenPoints::GenWay() {

@@ -5,12 +5,16 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Vector3.h"
 
+class ContentCheck;
+
 // The level's way: a Catmull-Rom curve through the children of its scene object, sampled
 // once per level into a polyline that the camera rides. Children 0 and n - 1 only shape the
 // ends; the curve runs from child 1 to child n - 2.
 class CatmullRomGenPoints : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
+    // Enough points for a curve, and a curve long enough to sample.
+    static void CheckContent(const CatmullRomGenPoints& way, ContentCheck& check);
 
     // Builds m_points, m_div and m_length from the current children.
     void GenWay();

@@ -1,7 +1,10 @@
 #include "level/FollowerSaver.h"
 
+#include <algorithm>
 #include <string>
 
+#include "crowd/Follower.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Debug.h"
 
 void FollowersData::Reflect(ClassBuilder& r) { r.Field("pos", &FollowersData::pos); }
@@ -12,7 +15,18 @@ FollowerSaver::~FollowerSaver() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void FollowerSaver::Reflect(ClassBuilder& r) { r.Field("m_followerBaseForWin", &FollowerSaver::m_followerBaseForWin); }
+void FollowerSaver::Reflect(ClassBuilder& r) {
+    r.Field("m_followerBaseForWin", &FollowerSaver::m_followerBaseForWin);
+    r.Check(&FollowerSaver::CheckContent);
+}
+
+void FollowerSaver::CheckContent(const FollowerSaver& saver, ContentCheck& check) {
+    const GameObject* formation = saver.m_followerBaseForWin.get();
+    const std::vector<Transform*> none;
+    const auto& members = formation ? formation->transform()->children() : none;
+    if (std::none_of(members.begin(), members.end(), [](const Transform* m) { return m->gameObject()->GetComponent<Follower>(); }))
+        check.Fail("m_followerBaseForWin", "a continued final fight spawns the crowd from this formation; it needs crowd members (Follower) as its children");
+}
 
 void FollowerSaver::SaveFollowersData(GameObject* FollowerData) {
     m_followersData.pos.clear();

@@ -6,6 +6,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vector3.h"
 
+class ContentCheck;
+
 // Crowd positions saved when a stage is passed, so that a continued stage re-spawns the
 // crowd where it stood. It sits in the persistent scene: the continue destroys the level
 // clone that wrote the snapshot before the new clone reads it.
@@ -19,6 +21,7 @@ public:
     FollowerSaver();
     ~FollowerSaver() override;
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const FollowerSaver& saver, ContentCheck& check);
     static FollowerSaver* Instance() { return instance.get(); }
 
     // Replaces the snapshot with the world positions of FollowerData's direct children.

@@ -17,6 +17,7 @@
 #include "level/Target.h"
 #include "objects/DestructibleObject.h"
 #include "objects/HelicopterStarter.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
@@ -62,6 +63,21 @@ void LevelController::Reflect(ClassBuilder& r) {
     r.Method("CheckFinish", &LevelController::CheckFinish);
     r.Method("WinFight", &LevelController::WinFight);
     r.Method("GameWin", &LevelController::GameWin);
+    r.Check(&LevelController::CheckContent);
+}
+
+void LevelController::CheckContent(const LevelController& level, ContentCheck& check) {
+    if (level.m_levelParts.empty()) check.Fail("m_levelParts", "a level needs at least one stage");
+    for (size_t i = 0; i < level.m_levelParts.size(); ++i)
+        if (!level.m_levelParts[i]) check.Fail("m_levelParts/" + std::to_string(i), "empty; every entry is a stage (LevelPart)");
+    if (level.m_AmountFollowers < 1)
+        check.Fail("m_AmountFollowers", "the first stage spawns this many crowd members; at least 1, not " +
+                                            std::to_string(level.m_AmountFollowers));
+    // Without its own way the level would take whichever way the scene has, or none.
+    if (!level.m_way && !level.gameObject()->GetComponentInChildren<CatmullRomGenPoints>(true))
+        check.Fail("m_way", "the camera rides the level's way; set it or give the level a CatmullRomGenPoints");
+    if (!level.m_GangBase) check.Fail("m_GangBase", "the final fight after the last stage is against it");
+    if (!level.m_FollowerBase) check.Fail("m_FollowerBase", "the crowd's parent; the final fight and a continue need it");
 }
 
 LevelController::LevelController() = default;

@@ -11,6 +11,7 @@
 
 class Camera;
 class CatmullRomGenPoints;
+class ContentCheck;
 class DestructibleObject;
 class Follower;
 class GangBase;
@@ -31,6 +32,8 @@ public:
     LevelController();
     ~LevelController() override;
     static void Reflect(ClassBuilder& r);
+    // A level plays only with its stages, way, gang and crowd parent.
+    static void CheckContent(const LevelController& level, ContentCheck& check);
 
     void Start() override;
     void Update() override;

@@ -8,6 +8,7 @@
 #include "level/LevelController.h"
 #include "level/Target.h"
 #include "objects/MoveBetweenPoints.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Debug.h"
 #include "platform/render/Camera.h"
 
@@ -27,6 +28,12 @@ void LevelPart::Reflect(ClassBuilder& r) {
     r.Field("m_followersAmount", &LevelPart::m_followersAmount);
     r.Method("EnableTrajectory", &LevelPart::EnableTrajectory);
     r.Method("StartMovedObjects", &LevelPart::StartMovedObjects);
+    r.Check(&LevelPart::CheckContent);
+}
+
+void LevelPart::CheckContent(const LevelPart& part, ContentCheck& check) {
+    if (!part.m_target) check.Fail("m_target", "a stage needs a finish target; reaching it ends the stage");
+    if (!part.m_camera) check.Fail("m_camera", "a stage needs a camera marker; the camera starts there and keeps its height");
 }
 
 void LevelPart::Awake() {

@@ -6,6 +6,7 @@
 #include "platform/core/Vector3.h"
 
 class Camera;
+class ContentCheck;
 class MoveBetweenPoints;
 class Target;
 
@@ -14,6 +15,7 @@ class Target;
 class LevelPart : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const LevelPart& part, ContentCheck& check);
 
     void Awake() override;
     void LateUpdate() override;

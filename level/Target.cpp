@@ -8,6 +8,7 @@
 #include "game/Game.h"
 #include "level/LevelController.h"
 #include "objects/Character.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Time.h"
@@ -30,6 +31,14 @@ void Target::Reflect(ClassBuilder& r) {
     r.Field("m_exitPoints", &Target::m_exitPoints);
     r.Field("m_rotateSpeed", &Target::m_rotateSpeed);
     r.Method("FinishParkingFx", &Target::FinishParkingFx);
+    r.Check(&Target::CheckContent);
+}
+
+void Target::CheckContent(const Target& target, ContentCheck& check) {
+    // The first arrival is heard through this trigger, and it is this one that is switched off.
+    const BoxCollider* trigger = target.GetComponent<BoxCollider>();
+    if (!trigger || !trigger->isTrigger() || !trigger->enabled())
+        check.Fail({}, "the crowd finishes the stage by entering an enabled trigger BoxCollider on the target's object");
 }
 
 void Target::Start() {

@@ -3,11 +3,14 @@
 
 #include "platform/core/Behaviour.h"
 
+class ContentCheck;
+
 // A stage's finish marker: two signs turning in opposite senses and the people waiting to
 // join. The first crowd member to enter its trigger finishes the stage.
 class Target : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const Target& target, ContentCheck& check);
 
     void Start() override;
     void Update() override;

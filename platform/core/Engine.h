@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/EngineSubsystem.h"
@@ -51,7 +52,15 @@ public:
     void DestroyLater(Object* object, float delaySeconds);
 
     void Quit() { quitRequested_ = true; }
+    // Ends the run as a failure the game cannot go on from (a level that cannot start):
+    // the frame loop stops after this frame and the program reports `reason` and exits
+    // with its bad-input status. The first reason is kept.
+    void QuitWithError(const std::string& reason) {
+        if (quitError_.empty()) quitError_ = reason;
+        quitRequested_ = true;
+    }
     bool quitRequested() const { return quitRequested_; }
+    const std::string& quitError() const { return quitError_; }  // empty for a normal end
 
 private:
     void RunFixedSteps();
@@ -69,4 +78,5 @@ private:
     };
     std::vector<PendingDestroy> delayedDestroys_;
     bool quitRequested_ = false;
+    std::string quitError_;
 };

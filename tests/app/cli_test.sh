@@ -50,6 +50,74 @@ else
 fi
 expect missing-content 2 "does not exist" -- "$bin" --validate --content "$work/nowhere"
 
+# mangle NAME FILE PYTHON: a copy of the shipped content in $work/NAME whose FILE is replaced
+# by what PYTHON prints; it reads the file's JSON as `d` (None when it is not JSON).
+mangle() {
+  local dir="$work/$1"
+  rm -rf "$dir"; cp -r "$content" "$dir"
+  python3 - "$dir/$2" "$3" <<'PY'
+import json, sys
+path, code = sys.argv[1], sys.argv[2]
+try:
+    d = json.load(open(path))
+except Exception:
+    d = None
+deep = lambda n: "[" * n + "]" * n
+exec(code)
+PY
+}
+# One mangled file of each kind the game reads: validation names the file, and the game
+# refuses to start with the same content instead of crashing or waiting for ever.
+mangle settings-deep build_settings.json 'open(path, "w").write("{\"bundle_ios\": " + deep(1000000) + "}")'
+mangle settings-key build_settings.json 'del d["ad_unit_banner"]; json.dump(d, open(path, "w"))'
+mangle sounds-deep sounds.json 'open(path, "w").write("{\"sounds\": " + deep(1000000) + "}")'
+mangle sounds-bad sounds.json 'd["sounds"]["coin"]["freq"] = "high"; json.dump(d, open(path, "w"))'
+mangle ads-deep ads_simulation.json 'open(path, "w").write(deep(1000000))'
+mangle ads-bad ads_simulation.json 'd["fill_rate"] = 7; json.dump(d, open(path, "w"))'
+mangle prefab-deep prefabs/coin.json 'open(path, "w").write("{\"name\": " + deep(1000000) + "}")'
+mangle scene-deep scenes/main.json 'open(path, "w").write("{\"objects\": " + deep(1000000) + "}")'
+mangle animator-deep animators/person.json 'open(path, "w").write(deep(1000000))'
+mangle material-broken materials/coin.json 'open(path, "w").write("{\"colors\": ")'
+mangle no-levels scenes/main.json '
+for o in d["objects"]:
+    for c in o.get("components", []):
+        if c["type"] == "AssetCointainer": c["fields"]["m_levels"] = []
+json.dump(d, open(path, "w"))'
+mangle not-a-level scenes/main.json '
+for o in d["objects"]:
+    for c in o.get("components", []):
+        if c["type"] == "AssetCointainer": c["fields"]["m_levels"][0] = "@prefabs/coin"
+json.dump(d, open(path, "w"))'
+mangle no-target prefabs/levels/level2.json '
+stage = next(o for o in d["children"] if o["name"] == "Stage 1")
+stage["components"][0]["fields"]["m_target"] = None
+json.dump(d, open(path, "w"))'
+while read -r name pattern; do
+  expect "validate-$name" 2 "$pattern" -- "$bin" --validate --content "$work/$name"
+  expect "start-refused-$name" 2 "$pattern" -- timeout 60 "$bin" --headless --autoplay --levels 1 --content "$work/$name" --data-dir "$work/data-$name"
+done <<'CASES'
+settings-deep build_settings.json': nested deeper than 128 levels
+settings-key "ad_unit_banner" is missing
+sounds-deep sounds.json: not a JSON object: nested deeper than 128 levels
+sounds-bad sounds.json: /sounds/coin/freq
+ads-deep ads_simulation.json: not a JSON object: nested deeper than 128 levels
+ads-bad ads_simulation.json: /fill_rate
+prefab-deep prefabs/coin.json: nested deeper than 128 levels
+scene-deep scenes/main.json: nested deeper than 128 levels
+animator-deep animators/person.json: nested deeper than 128 levels
+material-broken materials/coin.json: malformed JSON
+no-levels m_levels: the game needs at least one level template
+not-a-level m_levels/0: 'Coin' is not a level template
+no-target prefabs/levels/level2.json: Stage 1:LevelPart: m_target
+CASES
+mkdir -p "$work/not-content/notes"
+printf '{"title": "shopping list"}' > "$work/not-content/notes/list.json"
+expect validate-not-a-content-folder 2 "is '$work/not-content' a content folder" -- "$bin" --validate --content "$work/not-content"
+# A remote-settings answer nested far too deep is refused and the game plays on.
+python3 -c 'print("{\"skip_levels_num\": 4, \"x\": " + "[" * 65000 + "]" * 65000 + "}")' > "$work/deep-remote.json"
+expect deep-remote-settings 0 "not used: the answer is not usable JSON: nested deeper than 128 levels" -- \
+  "$bin" --headless --frames 30 --remote-config "$work/deep-remote.json" --content "$content" --data-dir "$work/data-remote"
+
 expect levels-needs-autoplay 2 "--levels needs --autoplay" -- "$bin" --headless --levels 2 --content "$content"
 
 # The bot, headless. report_check FILE FIRST_LEVEL COUNT: standard output holds exactly COUNT

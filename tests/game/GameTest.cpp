@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/level/FlowFixture.h"
 
 namespace {
@@ -252,6 +254,48 @@ TEST_F(GameTest, RebuildLoadsTheSameLevelWithoutReportingOrResettingFlags) {
     EXPECT_TRUE(game->m_started);
     EXPECT_EQ(Events("LEVEL_START").size(), 1u);
     EXPECT_EQ(Crowd(), 1);
+}
+
+struct CannotStartCase {
+    const char* name;
+    int templates;  // level templates in the registry (with the shape below)
+    bool nullEntry;
+    bool plainObject;  // the entry is an object without a LevelController
+    int stages;
+    const char* reason;
+};
+
+class GameCannotStartTest : public GameTest, public ::testing::WithParamInterface<CannotStartCase> {};
+
+// A level that cannot start ends the run with the reason; the game never waits for it.
+TEST_P(GameCannotStartTest, ALevelThatCannotStartEndsTheRunWithTheReason) {
+    const CannotStartCase& c = GetParam();
+    std::vector<GameObject*> levels = Templates(c.templates, LevelShape{.stages = c.stages});
+    if (c.nullEntry) levels.push_back(nullptr);
+    if (c.plainObject) levels.push_back(Asset("Billboard"));
+    const int stored = std::max(1, static_cast<int>(levels.size()));  // the last entry
+    Stats::Instance().SetLevel(stored);
+    Boot(levels);
+    Frames(2);
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_EQ(engine.quitError(), "level " + std::to_string(stored) + " cannot start: " + c.reason);
+    EXPECT_FALSE(game->m_level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registries, GameCannotStartTest,
+    ::testing::Values(CannotStartCase{"NoTemplates", 0, false, false, 3, "the asset registry has no level templates"},
+                      CannotStartCase{"EmptyEntry", 1, true, false, 3, "level template 1 is missing"},
+                      CannotStartCase{"NotALevel", 1, false, true, 3, "'Billboard' is not a level template with stages"},
+                      CannotStartCase{"NoStages", 1, false, false, 0, "'Level 0' is not a level template with stages"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameTest, APlayableLevelDoesNotEndTheRun) {
+    Boot(Templates(2));
+    Frames(30);
+    EXPECT_FALSE(engine.quitRequested());
+    EXPECT_TRUE(engine.quitError().empty());
+    EXPECT_TRUE(game->m_level);
 }
 
 }  // namespace
