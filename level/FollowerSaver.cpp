@@ -24,8 +24,11 @@ void FollowerSaver::CheckContent(const FollowerSaver& saver, ContentCheck& check
     const GameObject* formation = saver.m_followerBaseForWin.get();
     const std::vector<Transform*> none;
     const auto& members = formation ? formation->transform()->children() : none;
-    if (std::none_of(members.begin(), members.end(), [](const Transform* m) { return m->gameObject()->GetComponent<Follower>(); }))
-        check.Fail("m_followerBaseForWin", "a continued final fight spawns the crowd from this formation; it needs crowd members (Follower) as its children");
+    const bool hasMembers = std::any_of(members.begin(), members.end(),
+                                        [](const Transform* m) { return m->gameObject()->GetComponent<Follower>() != nullptr; });
+    if (!hasMembers)
+        check.Fail("m_followerBaseForWin",
+                   "a continued final fight spawns the crowd from this formation; it needs crowd members (Follower) as its children");
 }
 
 void FollowerSaver::SaveFollowersData(GameObject* FollowerData) {

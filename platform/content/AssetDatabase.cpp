@@ -41,12 +41,6 @@ struct QuietScope {
     int& depth_;
 };
 
-std::pair<std::string, std::string> SplitType(const std::string& text) {
-    size_t colon = text.find(':');
-    if (colon == std::string::npos) return {text, {}};
-    return {text.substr(0, colon), text.substr(colon + 1)};
-}
-
 }  // namespace
 
 AssetDatabase::AssetDatabase(std::string contentDir)
@@ -199,7 +193,7 @@ Object* AssetDatabase::Load(const std::string& reference) {
         Record(ContentError{{}, {}, "asset references start with '@': '" + reference + "'"});
         return nullptr;
     }
-    auto [name, typeName] = SplitType(reference.substr(1));
+    auto [name, typeName] = ContentPath::SplitType(reference.substr(1));
     if (std::string problem = ContentPath::Problem(name); !problem.empty()) {
         Record(ContentError{{}, {}, problem});
         return nullptr;

@@ -59,7 +59,8 @@ public:
     void ClearErrors() { errors_.clear(); }
 
 private:
-    friend class ContentBuilder;
+    friend class ContentDocuments;
+    friend class ReferenceResolver;
 
     struct Entry;
     // What a reference to an asset gets while loading content.

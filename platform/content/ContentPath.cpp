@@ -23,6 +23,12 @@ std::string ContentPath::FileOf(std::string_view name) { return std::string(name
 
 std::string ContentPath::KindOf(std::string_view name) { return std::string(name.substr(0, name.find('/'))); }
 
+std::pair<std::string, std::string> ContentPath::SplitType(const std::string& reference) {
+    size_t colon = reference.find(':');
+    if (colon == std::string::npos) return {reference, {}};
+    return {reference.substr(0, colon), reference.substr(colon + 1)};
+}
+
 std::string ContentPath::Pointer(std::string_view base, std::string_view key) {
     std::string out(base);
     out += '/';
