@@ -8,7 +8,6 @@
 
 void ContentCheck::Prefab(const GameObject& root, const std::string& file, std::vector<ContentError>& errors) {
     ContentCheck check(file, errors);
-    check.root_ = &root;
     check.Walk(root, ".");
 }
 
@@ -32,13 +31,4 @@ void ContentCheck::Walk(const GameObject& object, const std::string& path) {
 void ContentCheck::Fail(std::string_view field, const std::string& message) {
     ContentError e{file_, where_, field.empty() ? message : std::string(field) + ": " + message};
     if (std::find(errors_.begin(), errors_.end(), e) == errors_.end()) errors_.push_back(std::move(e));
-}
-
-std::string ContentCheck::PathOf(const GameObject& object) const {
-    std::string path;
-    for (const Transform* t = object.transform(); t; t = t->parent()) {
-        if (t->gameObject() == root_) return path.empty() ? "." : path;
-        path = path.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + path;
-    }
-    return path;
 }

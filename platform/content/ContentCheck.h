@@ -24,15 +24,11 @@ public:
     // empty when the rule is about the component as a whole.
     void Fail(std::string_view field, const std::string& message);
 
-    // How an error names an object of the file: its path from the file's root.
-    std::string PathOf(const GameObject& object) const;
-
 private:
     ContentCheck(const std::string& file, std::vector<ContentError>& errors) : file_(file), errors_(errors) {}
     void Walk(const GameObject& object, const std::string& path);
 
     const std::string& file_;
     std::vector<ContentError>& errors_;
-    const GameObject* root_ = nullptr;  // a prefab's root; null for a scene
     std::string where_;                 // "path:Type" of the component being checked
 };
