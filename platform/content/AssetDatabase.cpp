@@ -9,8 +9,8 @@
 #include "platform/core/ComponentFactory.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
-#include "platform/core/JsonReader.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 

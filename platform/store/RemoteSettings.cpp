@@ -26,6 +26,7 @@ struct Answer {
     int code = 0;
     bool good = false;
     json values;         // the object, when good
+    std::string text;    // the answer as it came, when good: what the cache keeps
     std::string reason;  // why it is not used, when not good
 };
 
@@ -63,6 +64,7 @@ Answer Judge(int code, const std::string& body) {
     else {
         a.good = true;
         a.values = std::move(parsed);
+        a.text = body;
     }
     return a;
 }
@@ -183,9 +185,11 @@ struct RemoteSettings::Impl {
     std::shared_ptr<FetchState> fetch;
     std::thread worker;
 
-    // Atomic, so an interrupted write never costs the last good answer.
-    void WriteCache() const {
-        if (std::string error; !AtomicFile::Write(cachePath, values.dump(), error))
+    // The answer as it came, so the next start reads what was accepted now (a value written
+    // back could come out longer than the size bound). Atomic, so an interrupted write never
+    // costs the last good answer.
+    void WriteCache(const std::string& text) const {
+        if (std::string error; !AtomicFile::Write(cachePath, text, error))
             Debug::LogWarning("The remote settings cache is not saved: " + error);
     }
 
@@ -263,7 +267,7 @@ void RemoteSettings::Update(float) {
         changed = answer.values != impl_->values;
         impl_->values = std::move(answer.values);
         impl_->warnedKeys.clear();
-        impl_->WriteCache();
+        impl_->WriteCache(answer.text);
     } else {
         Debug::LogWarning("Remote settings from '" + impl_->address + "' not used: " + answer.reason + ".");
     }
