@@ -1,12 +1,12 @@
 #pragma once
 #include <string>
 
+class AssetDatabase;
+class Engine;
+
 // Registers every game component type with the ComponentFactory, so content files can
 // name them. Each game folder adds its types to the list in GameTypes.cpp.
 void RegisterGameTypes();
-
-class AssetDatabase;
-class Engine;
 
 // Every component type the program's content may name: the engine's, the services' and
 // the game's.
