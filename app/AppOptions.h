@@ -14,6 +14,7 @@ struct AppOptions {
     std::string windowSize = "540x960";  // "WxH" in window points
     std::string screenshotPath;          // a PNG of the last frame (--frames N) or of frame 180
     bool validate = false;
+    bool dev = false;                    // a development build: developer menu and console
     bool autoplay = false;               // the bot plays through the touch stick
     int levels = 0;                      // with autoplay: stop after this many levels (0: no limit)
 };

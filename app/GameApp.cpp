@@ -10,6 +10,7 @@
 
 #include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -89,6 +90,7 @@ int GameApp::Run() {
     uint32_t seed = options_.seed ? *options_.seed
                                   : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
+    Debug::SetDebugBuild(options_.dev);
 
     // Subsystems step in this order within each phase of the frame.
     Engine engine;
@@ -115,7 +117,8 @@ int GameApp::Run() {
         return kExitBadInput;
     }
     auto* render = engine.GetSubsystem<RenderSystem>();
-    Debug::Log("throngway: seed " + std::to_string(seed) + (options_.headless ? ", headless" : ""));
+    Debug::Log("throngway: seed " + std::to_string(seed) + (options_.headless ? ", headless" : "") +
+               (options_.dev ? ", development build" : ""));
     std::string error;
     if (!StartProgressServices(engine, dataDir, contentDir, options_.remoteConfig, error) ||
         !StartGameServices(engine, dataDir, contentDir, options_.headless, error)) {
@@ -125,7 +128,8 @@ int GameApp::Run() {
     Stats& stats = Stats::Instance();
     Debug::Log("throngway: level " + std::to_string(stats.level()) + ", coins " + std::to_string(stats.coins()) +
                ", day " + std::to_string(stats.DaysFromStart()) + " since the first start");
-    if (!assets->LoadScene("scenes/main")) {
+    auto* scenes = engine.AddSubsystem(std::make_unique<SceneManager>(*assets));
+    if (!scenes->Load("scenes/main")) {
         for (const ContentError& e : assets->errors()) std::fprintf(stderr, "%s\n", e.ToString().c_str());
         std::fprintf(stderr, "error: the game cannot start with broken content\n");
         return kExitBadInput;
@@ -134,6 +138,7 @@ int GameApp::Run() {
     AutoPlayer* bot = nullptr;
     if (options_.autoplay) {
         bot = GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>();
+        Object::DontDestroyOnLoad(bot);  // it plays on when the game reloads its scene
         bot->m_levelsToPlay = options_.levels;
         // Standard output carries the run report alone; the log goes to standard error.
         bot->m_onLevelDone = [](const LevelReport& report) {

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
                    "With --autoplay: play this many levels, print one JSON line per level, and exit")
         ->check(CLI::PositiveNumber);
     cli.add_flag("--validate", options.validate, "Load every content file, report every error, and exit");
+    cli.add_flag("--dev", options.dev, "Development build: the developer menu and the on-screen console");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -217,10 +217,6 @@ Object* AssetDatabase::Load(const std::string& reference) {
 
 bool AssetDatabase::LoadScene(const std::string& name) {
     QuietScope quiet(quiet_);
-    if (std::string problem = ContentPath::Problem(name); !problem.empty()) {
-        Record(ContentError{{}, {}, problem});
-        return false;
-    }
     // Checked in a scratch scene first, so a broken scene leaves nothing in the live one.
     std::vector<ContentError> found = CheckScene(name);
     if (!found.empty()) {
@@ -294,6 +290,10 @@ void AssetDatabase::RequireInScene(const std::string& scene, const ClassInfo& ty
 
 std::vector<ContentError> AssetDatabase::CheckScene(const std::string& name) {
     std::vector<ContentError> found;
+    if (std::string problem = ContentPath::Problem(name); !problem.empty()) {
+        found.push_back(ContentError{{}, {}, problem});
+        return found;
+    }
     Scene scratch(Scene::Kind::Assets);
     std::vector<GameObject*> roots = builder_->BuildScene(name, scratch, found);
     if (!found.empty()) return found;

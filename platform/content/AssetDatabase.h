@@ -42,6 +42,10 @@ public:
     // Builds "scenes/main" into the live scene; its behaviours get Awake/OnEnable once the
     // whole file is built and its references are set. False, with nothing built, on errors.
     bool LoadScene(const std::string& name);
+    // Builds a scene in a throwaway scene and checks it: a bad name, its build errors, or else
+    // those of the content rules and of RequireInScene. Empty when LoadScene would succeed;
+    // nothing is recorded.
+    std::vector<ContentError> CheckScene(const std::string& name);
 
     // The scene `scene` ("scenes/main") must hold a component of `type` somewhere, or it is
     // refused by LoadScene and ValidateAll with `why` ("the game starts from it"). Rules about
@@ -78,9 +82,6 @@ private:
     };
 
     Entry& LoadPrefabEntry(const std::string& name);
-    // Builds a scene in a throwaway scene and checks it: its build errors, or else those of
-    // the content rules and of RequireInScene.
-    std::vector<ContentError> CheckScene(const std::string& name);
     Entry& LoadKindEntry(const std::string& name, const AssetKindLoader& loader);
     // `name` is checked, without '@' and without ":Type".
     AssetLookup FindAsset(const std::string& name);

@@ -50,6 +50,9 @@ public:
     Component* (*create)() = nullptr;  // null for abstract or engine-made types
     bool (*isInstance)(const Object*) = nullptr;
     uint32_t callbacks = 0;
+    // Draws in the 3D scene (a type with `static constexpr bool kIsRenderer`): the UI hands
+    // the ones it finds under a screen-space canvas to the renderer, in canvas order.
+    bool isRenderer = false;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<ContentCheckRule> checks;  // a base type's first
@@ -132,6 +135,7 @@ const ClassInfo& ClassOf() {
                 !std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage>)
                 c.callbacks |= kCallTriggerMessages;
         }
+        if constexpr (requires { T::kIsRenderer; }) c.isRenderer = T::kIsRenderer;
         if constexpr (requires(ClassBuilder& b) { T::Reflect(b); }) {
             ClassBuilder builder(c);
             T::Reflect(builder);

@@ -87,4 +87,5 @@ void Engine::Step(double unscaledDeltaSeconds, double realtimeSeconds) {
     }
     scene_->FlushDestroyed();
     for (auto& s : subsystems_) s->EndOfFrame();
+    for (auto& s : subsystems_) s->AfterFrame();
 }

@@ -10,4 +10,5 @@ public:
     virtual void Update(float /*deltaTime*/) {}          // after every behaviour's Update
     virtual void LateUpdate() {}                         // after every LateUpdate
     virtual void EndOfFrame() {}                         // after destroyed objects are freed
+    virtual void AfterFrame() {}                         // the frame is drawn: scene loads happen here
 };

@@ -28,6 +28,8 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
     bool CompareTag(const std::string& value) const { return tag == value; }
+    // Object::DontDestroyOnLoad was called on this root: a scene load keeps its tree.
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
 
     template <class T>
     T* AddComponent() {
@@ -69,6 +71,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Cloner;
+    friend class Object;
     void RemoveComponent(Component* component);  // at the end-of-frame flush only
     void RefreshActiveInHierarchy(bool parentActive);
 
@@ -77,6 +80,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool dontDestroyOnLoad_ = false;
 };
 
 #include "platform/core/GameObject.inl"

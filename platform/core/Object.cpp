@@ -5,6 +5,8 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Scene.h"
 
 namespace {
@@ -38,6 +40,17 @@ void Object::Destroy(Object* object, float delaySeconds) {
         return;
     }
     scene->RequestDestroy(object);
+}
+
+void Object::DontDestroyOnLoad(Object* target) {
+    GameObject* go = dynamic_cast<GameObject*>(target);
+    if (auto* c = dynamic_cast<Component*>(target)) go = c->gameObject();
+    if (!go || !go->scene() || !go->scene()->isLive() || go->transform()->parent()) {
+        Debug::LogWarning("DontDestroyOnLoad: '" + (target ? target->name : std::string("null")) +
+                          "' is not a root object of the live scene (nor a component on one); it goes with the scene");
+        return;
+    }
+    go->dontDestroyOnLoad_ = true;
 }
 
 void Object::DeadRefAccess() {

@@ -39,6 +39,10 @@ public:
     static T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation,
                           Transform* parent = nullptr);
 
+    // Keeps a root object (or the root object of a component) and its whole tree alive when
+    // the scene is loaded again (SceneManager). Anything else gets a warning and no change.
+    static void DontDestroyOnLoad(Object* target);
+
     template <class T>
     static T* FindObjectOfType(bool includeInactive = false);
     template <class T>

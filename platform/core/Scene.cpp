@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GuardedCall.h"
 #include "platform/time/CoroutineScheduler.h"
 #include "platform/time/InvokeScheduler.h"
 
@@ -91,7 +92,7 @@ void Scene::SyncBehaviour(Behaviour* b) {
     GameObject* go = b->gameObject();
     if (!b->awoken_ && go->activeInHierarchy()) {
         b->awoken_ = true;
-        b->Awake();
+        GuardedCall("Awake", b, [b] { b->Awake(); });
         if (b->IsDestroyRequested()) return;
     }
     bool wantEnabled = b->awoken_ && b->enabled_ && go->activeInHierarchy();
@@ -101,10 +102,10 @@ void Scene::SyncBehaviour(Behaviour* b) {
             b->inStartQueue_ = true;
             startQueue_.push_back(b);
         }
-        b->OnEnable();
+        GuardedCall("OnEnable", b, [b] { b->OnEnable(); });
     } else if (!wantEnabled && b->enableDelivered_) {
         b->enableDelivered_ = false;
-        b->OnDisable();
+        GuardedCall("OnDisable", b, [b] { b->OnDisable(); });
     }
 }
 
@@ -139,12 +140,12 @@ void Scene::RunStarts() {
         }
         b->inStartQueue_ = false;
         b->started_ = true;
-        b->Start();
+        GuardedCall("Start", b, [b] { b->Start(); });
     }
 }
 
 template <class Call>
-void Scene::RunPhase(std::vector<Behaviour*>& list, Call call) {
+void Scene::RunPhase(const char* phase, std::vector<Behaviour*>& list, Call call) {
     MergePending();
     RunStarts();
     MergePending();  // behaviours made inside Start join from this phase's boundary too
@@ -152,14 +153,14 @@ void Scene::RunPhase(std::vector<Behaviour*>& list, Call call) {
     const size_t count = list.size();  // additions during the phase wait for the next one
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = list[i];
-        if (b->started_ && b->enableDelivered_ && !b->IsDestroyRequested()) call(b);
+        if (b->started_ && b->enableDelivered_ && !b->IsDestroyRequested()) GuardedCall(phase, b, [&call, b] { call(b); });
     }
     --iterating_;
 }
 
-void Scene::RunFixedUpdate() { RunPhase(fixedList_, [](Behaviour* b) { b->FixedUpdate(); }); }
-void Scene::RunUpdate() { RunPhase(updateList_, [](Behaviour* b) { b->Update(); }); }
-void Scene::RunLateUpdate() { RunPhase(lateList_, [](Behaviour* b) { b->LateUpdate(); }); }
+void Scene::RunFixedUpdate() { RunPhase("FixedUpdate", fixedList_, [](Behaviour* b) { b->FixedUpdate(); }); }
+void Scene::RunUpdate() { RunPhase("Update", updateList_, [](Behaviour* b) { b->Update(); }); }
+void Scene::RunLateUpdate() { RunPhase("LateUpdate", lateList_, [](Behaviour* b) { b->LateUpdate(); }); }
 
 void Scene::RequestDestroy(Object* object) {
     if (object->IsDestroyRequested()) return;
@@ -189,9 +190,9 @@ void Scene::FlushDestroyed() {
     auto farewell = [&](Behaviour* b) {
         if (b->enableDelivered_) {
             b->enableDelivered_ = false;
-            b->OnDisable();
+            GuardedCall("OnDisable", b, [b] { b->OnDisable(); });
         }
-        if (b->awoken_) b->OnDestroy();
+        if (b->awoken_) GuardedCall("OnDestroy", b, [b] { b->OnDestroy(); });
     };
     // OnDestroy may destroy more; keep going until nothing new is queued.
     while (!pendingDestroy_.empty()) {

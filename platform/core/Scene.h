@@ -58,7 +58,7 @@ private:
     void MergePending();
     void RunStarts();
     template <class Call>
-    void RunPhase(std::vector<Behaviour*>& list, Call call);
+    void RunPhase(const char* phase, std::vector<Behaviour*>& list, Call call);
 
     Kind kind_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // ownership; order is meaningless

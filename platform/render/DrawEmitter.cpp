@@ -6,9 +6,10 @@
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/PersonPose.h"
 
-void DrawEmitter::Begin(const Vector3& cameraPosition, const Quaternion& cameraRotation) {
+void DrawEmitter::Begin(const Vector3& cameraPosition, const Quaternion& cameraRotation, bool canvas) {
     cameraPosition_ = cameraPosition;
     cameraRotation_ = cameraRotation;
+    canvas_ = canvas;
     for (Bucket& b : buckets_) b.instances.clear();
 }
 

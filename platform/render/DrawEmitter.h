@@ -15,12 +15,14 @@ class PersonPose;
 // from frame to frame: once the scene has been seen, building a frame allocates nothing.
 class DrawEmitter {
 public:
-    void Begin(const Vector3& cameraPosition, const Quaternion& cameraRotation);
+    // `canvas`: the view of a screen-space canvas, whose units are pixels.
+    void Begin(const Vector3& cameraPosition, const Quaternion& cameraRotation, bool canvas = false);
     // Appends this camera's batches and instances to `out` and sets the camera's range.
     void End(DrawList& out, DrawCamera& camera);
 
     const Vector3& cameraPosition() const { return cameraPosition_; }
     const Quaternion& cameraRotation() const { return cameraRotation_; }
+    bool inCanvas() const { return canvas_; }
 
     void Add(DrawPass pass, ShaderProgram program, const Mesh& mesh, bool doubleSided, const DrawInstance& instance);
     // Every part of a model with a material's look; a posed model's parts ride the pose's bones.
@@ -47,4 +49,5 @@ private:
     std::unordered_map<uint64_t, uint32_t> index_;
     Vector3 cameraPosition_;
     Quaternion cameraRotation_;
+    bool canvas_ = false;
 };

@@ -6,9 +6,9 @@
 #include "platform/core/Vector3.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Shader.h"
+#include "platform/ui/UiDrawList.h"
 
 class Mesh;
-struct UiDrawList;
 
 // Sprite and particle outlines, cut out in the unlit program from the quad's own coordinates.
 enum class SpriteShape { Square = 0, Circle = 1, Rounded = 2, Blob = 3 };
@@ -43,8 +43,29 @@ struct DrawCamera {
     Vector3 position;
     bool clearColor = true;
     Color background = Color::black;
+    bool fog = true;  // the views of canvases have no air between the eye and the model
     uint32_t firstBatch = 0;
     uint32_t batchCount = 0;
+};
+
+// Renderers under a screen-space canvas that sit side by side among its UI elements: drawn
+// after quads [0, atQuad) of the UI and before the rest, on a cleared depth buffer, through
+// the canvas's own view (its units are screen pixels), so hierarchy order decides what
+// covers what, as for the UI itself.
+struct DrawCanvasScene {
+    uint32_t atQuad = 0;
+    DrawCamera camera;
+    bool hasClip = false;  // a RectMask2D above them: scissored like the quads
+    UiRect clip;
+};
+
+// One step of drawing the UI: a run of quads [first, end) sharing a texture and a clip (one
+// draw call), or canvasScenes[scene].
+struct UiDrawStep {
+    enum class Kind : uint8_t { Quads, Scene };
+    Kind kind = Kind::Quads;
+    uint32_t first = 0, end = 0;
+    uint32_t scene = 0;
 };
 
 // The scene's light and air, shared by every camera.
@@ -69,9 +90,35 @@ public:
     std::vector<DrawBatch> batches;
     std::vector<DrawInstance> instances;
     const UiDrawList* ui = nullptr;
+    std::vector<DrawCanvasScene> canvasScenes;  // in UI order, each with its own batches
 
     void Clear();
+    // The UI in drawing order, with the canvas scenes in their places; both backends draw
+    // (or count) by it.
+    template <class F>
+    void ForEachUiStep(F&& step) const;
+    // Two quads that one draw call can take: one texture, one clip.
+    static bool SameRun(const UiQuad& a, const UiQuad& b);
     // Instanced draws of the 3D scene (the UI's draws are counted by the backend).
     int batchCount() const { return static_cast<int>(batches.size()); }
     uint32_t InstancesOf(const Mesh* mesh) const;
 };
+
+template <class F>
+void DrawList::ForEachUiStep(F&& step) const {
+    const uint32_t quads = ui ? static_cast<uint32_t>(ui->quads.size()) : 0;
+    const uint32_t scenes = static_cast<uint32_t>(canvasScenes.size());
+    uint32_t start = 0, scene = 0;
+    while (start < quads || scene < scenes) {
+        if (scene < scenes && (canvasScenes[scene].atQuad <= start || start >= quads)) {
+            step(UiDrawStep{UiDrawStep::Kind::Scene, 0, 0, scene});
+            ++scene;
+            continue;
+        }
+        const uint32_t stop = scene < scenes ? canvasScenes[scene].atQuad : quads;
+        uint32_t end = start + 1;
+        while (end < stop && SameRun(ui->quads[start], ui->quads[end])) ++end;
+        step(UiDrawStep{UiDrawStep::Kind::Quads, start, end, 0});
+        start = end;
+    }
+}

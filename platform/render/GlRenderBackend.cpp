@@ -125,9 +125,15 @@ void main() {
         o_color = vec4(Fog(base.rgb), base.a);
         return;
     }
-    if (u_program == 2 && v_local.y > mix(v_params.y, v_params.z, v_params.x)) {
-        base = vec4(v_own * v_color2.rgb, v_color2.a);
-        if (base.a < 0.004) discard;
+    if (u_program == 2) {
+        // The fill rises with _Fill through the band of world heights [_MinY, _MaxY]; a band
+        // of no height is a step at _MinY, and a fill of 1 or more fills the whole model.
+        float band = v_params.z - v_params.y;
+        float t = abs(band) > 1e-6 ? clamp((v_world.y - v_params.y) / band, 0.0, 1.0) : (v_world.y < v_params.y ? 0.0 : 1.0);
+        if (v_params.x < 1.0 && t >= v_params.x) {
+            base = vec4(v_own * v_color2.rgb, v_color2.a);
+            if (base.a < 0.004) discard;
+        }
     }
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -329,34 +335,7 @@ void GlRenderBackend::Render(const DrawList& list) {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawScene(list);
-    DrawUi(list);
-}
-
-void GlRenderBackend::DrawScene(const DrawList& list) {
-    if (list.cameras.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t bytes = list.instances.size() * sizeof(DrawInstance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = bytes + bytes / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else if (bytes > 0) {
-        // Orphan last frame's storage so the driver need not wait for it.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
-
-    glUseProgram(sceneProgram_);
-    const DrawEnvironment& env = list.environment;
-    glUniform3f(u_.toLight, env.toLight.x, env.toLight.y, env.toLight.z);
-    glUniform3f(u_.light, env.light.r, env.light.g, env.light.b);
-    glUniform3f(u_.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
-    glUniform3f(u_.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
-    glUniform4f(u_.fog, env.fog ? static_cast<float>(env.fogMode) : -1.0f, env.fogStart, env.fogEnd, env.fogDensity);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glFrontFace(GL_CW);  // the game's frame is left-handed: front faces wind clockwise
-    glCullFace(GL_BACK);
-
+    UploadInstances(list);
     for (const DrawCamera& cam : list.cameras) {
         if (cam.clearColor) {
             glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
@@ -366,60 +345,85 @@ void GlRenderBackend::DrawScene(const DrawList& list) {
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        const Matrix4x4 vp = cam.projection * cam.view;
-        glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, vp.m);
-        glUniform3f(u_.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
-        int program = -1;
-        for (uint32_t b = cam.firstBatch; b < cam.firstBatch + cam.batchCount; ++b) {
-            const DrawBatch& batch = list.batches[b];
-            if (static_cast<int>(batch.program) != program) {
-                program = static_cast<int>(batch.program);
-                glUniform1i(u_.program, program);
-            }
-            switch (batch.pass) {
-                case DrawPass::Background:
-                    glDisable(GL_DEPTH_TEST);
-                    glDepthMask(GL_FALSE);
-                    glDisable(GL_BLEND);
-                    break;
-                case DrawPass::Opaque:
-                    glEnable(GL_DEPTH_TEST);
-                    glDepthFunc(GL_LEQUAL);
-                    glDepthMask(GL_TRUE);
-                    glDisable(GL_BLEND);
-                    glDisable(GL_POLYGON_OFFSET_FILL);
-                    break;
-                case DrawPass::Shadow:
-                    glEnable(GL_DEPTH_TEST);
-                    glDepthMask(GL_FALSE);
-                    glEnable(GL_BLEND);
-                    glEnable(GL_POLYGON_OFFSET_FILL);
-                    glPolygonOffset(-1.0f, -4.0f);
-                    break;
-                case DrawPass::Transparent:
-                    glEnable(GL_DEPTH_TEST);
-                    glDepthMask(GL_FALSE);
-                    glEnable(GL_BLEND);
-                    glDisable(GL_POLYGON_OFFSET_FILL);
-                    break;
-            }
-            if (batch.doubleSided)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-            GpuMesh& mesh = MeshFor(*batch.mesh);
-            glBindVertexArray(mesh.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            if (instancing_) {
-                PointInstances(batch.firstInstance);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.instanceCount));
+        DrawView(list, cam);
+    }
+    DrawUi(list);
+}
+
+void GlRenderBackend::UploadInstances(const DrawList& list) {
+    const size_t bytes = list.instances.size() * sizeof(DrawInstance);
+    if (bytes == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // A bigger store when it grows; otherwise orphan last frame's so the driver need not wait.
+    if (bytes > instanceCapacity_) instanceCapacity_ = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
+}
+
+void GlRenderBackend::DrawView(const DrawList& list, const DrawCamera& cam) {
+    glUseProgram(sceneProgram_);
+    const DrawEnvironment& env = list.environment;
+    glUniform3f(u_.toLight, env.toLight.x, env.toLight.y, env.toLight.z);
+    glUniform3f(u_.light, env.light.r, env.light.g, env.light.b);
+    glUniform3f(u_.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+    glUniform3f(u_.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform4f(u_.fog, env.fog && cam.fog ? static_cast<float>(env.fogMode) : -1.0f, env.fogStart, env.fogEnd, env.fogDensity);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glFrontFace(GL_CW);  // the game's frame is left-handed: front faces wind clockwise
+    glCullFace(GL_BACK);
+    const Matrix4x4 vp = cam.projection * cam.view;
+    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, vp.m);
+    glUniform3f(u_.cameraPosition, cam.position.x, cam.position.y, cam.position.z);
+    int program = -1;
+    for (uint32_t b = cam.firstBatch; b < cam.firstBatch + cam.batchCount; ++b) {
+        const DrawBatch& batch = list.batches[b];
+        if (static_cast<int>(batch.program) != program) {
+            program = static_cast<int>(batch.program);
+            glUniform1i(u_.program, program);
+        }
+        switch (batch.pass) {
+            case DrawPass::Background:
+                glDisable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_BLEND);
+                break;
+            case DrawPass::Opaque:
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                glDepthMask(GL_TRUE);
+                glDisable(GL_BLEND);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                break;
+            case DrawPass::Shadow:
+                glEnable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+                glEnable(GL_BLEND);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(-1.0f, -4.0f);
+                break;
+            case DrawPass::Transparent:
+                glEnable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+                glEnable(GL_BLEND);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                break;
+        }
+        if (batch.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        GpuMesh& mesh = MeshFor(*batch.mesh);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        if (instancing_) {
+            PointInstances(batch.firstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.instanceCount));
+            ++drawCalls_;
+        } else {
+            for (uint32_t i = 0; i < batch.instanceCount; ++i) {
+                PointInstances(batch.firstInstance + i);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
                 ++drawCalls_;
-            } else {
-                for (uint32_t i = 0; i < batch.instanceCount; ++i) {
-                    PointInstances(batch.firstInstance + i);
-                    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-                    ++drawCalls_;
-                }
             }
         }
     }
@@ -428,10 +432,8 @@ void GlRenderBackend::DrawScene(const DrawList& list) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderBackend::DrawUi(const DrawList& list) {
-    const UiDrawList* ui = list.ui;
-    if (!ui || ui->quads.empty() || !ui->textures) return;
-    const std::vector<UiTextureImage>& images = *ui->textures;
+void GlRenderBackend::UploadUi(const UiDrawList& ui) {
+    const std::vector<UiTextureImage>& images = *ui.textures;
     if (uiTextures_.size() < images.size()) uiTextures_.resize(images.size());
     for (size_t i = 0; i < images.size(); ++i) {
         UiTexture& t = uiTextures_[i];
@@ -451,10 +453,10 @@ void GlRenderBackend::DrawUi(const DrawList& list) {
         t.uploaded = true;
     }
 
-    const size_t quads = ui->quads.size();
+    const size_t quads = ui.quads.size();
     uiVertices_.resize(quads * 32);
     for (size_t q = 0; q < quads; ++q) {
-        const UiQuad& quad = ui->quads[q];
+        const UiQuad& quad = ui.quads[q];
         float* v = uiVertices_.data() + q * 32;
         for (int c = 0; c < 4; ++c) {
             v[c * 8 + 0] = quad.corners[c].x;
@@ -480,42 +482,58 @@ void GlRenderBackend::DrawUi(const DrawList& list) {
         }
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     }
+    glBindVertexArray(0);
+}
 
-    glUseProgram(uiProgram_);
-    glUniform2f(u_.uiScreen, static_cast<float>(list.width), static_cast<float>(list.height));
-    glUniform1i(u_.uiTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    // Runs of quads sharing a texture and a clip go in one draw.
-    size_t start = 0;
-    while (start < quads) {
-        const UiQuad& first = ui->quads[start];
-        size_t end = start + 1;
-        while (end < quads) {
-            const UiQuad& q = ui->quads[end];
-            const bool sameClip = q.hasClip == first.hasClip &&
-                                  (!q.hasClip || (q.clip.xMin == first.clip.xMin && q.clip.yMin == first.clip.yMin &&
-                                                  q.clip.xMax == first.clip.xMax && q.clip.yMax == first.clip.yMax));
-            if (q.texture != first.texture || !sameClip) break;
-            ++end;
+void GlRenderBackend::DrawUi(const DrawList& list) {
+    const UiDrawList* ui = list.ui;
+    if (!ui) return;
+    const bool hasQuads = !ui->quads.empty() && ui->textures;
+    if (hasQuads) UploadUi(*ui);
+    bool uiState = false;  // the UI's program and state are set (a canvas scene changes them)
+    auto scissor = [](bool on, const UiRect& clip) {
+        if (!on) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
         }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(clip.xMin), static_cast<GLint>(clip.yMin), static_cast<GLsizei>(clip.xMax - clip.xMin),
+                  static_cast<GLsizei>(clip.yMax - clip.yMin));
+    };
+    list.ForEachUiStep([&](const UiDrawStep& step) {
+        if (step.kind == UiDrawStep::Kind::Scene) {
+            const DrawCanvasScene& scene = list.canvasScenes[step.scene];
+            // A fresh depth buffer: what the canvas drew before lies behind the model, whatever
+            // the scene's cameras left there.
+            glDisable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            scissor(scene.hasClip, scene.clip);
+            DrawView(list, scene.camera);
+            uiState = false;
+            return;
+        }
+        if (!hasQuads) return;
+        if (!uiState) {
+            glUseProgram(uiProgram_);
+            glUniform2f(u_.uiScreen, static_cast<float>(list.width), static_cast<float>(list.height));
+            glUniform1i(u_.uiTexture, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindVertexArray(uiVao_);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            uiState = true;
+        }
+        const UiQuad& first = ui->quads[step.first];
         const uint32_t tex = first.texture < uiTextures_.size() && uiTextures_[first.texture].uploaded ? first.texture : kUiTextureWhite;
         glBindTexture(GL_TEXTURE_2D, tex < uiTextures_.size() ? uiTextures_[tex].id : 0);
-        if (first.hasClip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(first.clip.xMin), static_cast<GLint>(first.clip.yMin),
-                      static_cast<GLsizei>(first.clip.xMax - first.clip.xMin), static_cast<GLsizei>(first.clip.yMax - first.clip.yMin));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT, Offset(start * 6 * sizeof(uint32_t)));
+        scissor(first.hasClip, first.clip);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((step.end - step.first) * 6), GL_UNSIGNED_INT,
+                       Offset(static_cast<size_t>(step.first) * 6 * sizeof(uint32_t)));
         ++drawCalls_;
-        start = end;
-    }
+    });
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }

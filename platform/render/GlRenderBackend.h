@@ -9,10 +9,13 @@
 
 class GameWindow;
 class Mesh;
+struct DrawCamera;
+struct UiDrawList;
 
 // Draws a DrawList with OpenGL 3.3 core: every batch is one instanced draw of a mesh kept on
 // the GPU, with the frame's instances streamed in one buffer; the UI's quads follow in runs
-// of one texture and clip. The window's GL context must be current. GL is only in the .cpp.
+// of one texture and clip, with the canvases' models drawn in their places on a cleared
+// depth buffer. The window's GL context must be current. GL is only in the .cpp.
 class GlRenderBackend final : public RenderBackend {
 public:
     // Null with the reason when the programs do not build.
@@ -42,7 +45,10 @@ private:
     GlRenderBackend() = default;
     bool Build(std::string& error);
     GpuMesh& MeshFor(const Mesh& mesh);
-    void DrawScene(const DrawList& list);
+    void UploadInstances(const DrawList& list);
+    // One view's batches: a camera's, or a canvas scene's among the UI.
+    void DrawView(const DrawList& list, const DrawCamera& view);
+    void UploadUi(const UiDrawList& ui);
     void DrawUi(const DrawList& list);
 
     GameWindow* window_ = nullptr;

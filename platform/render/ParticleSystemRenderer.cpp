@@ -1,5 +1,7 @@
 #include "platform/render/ParticleSystemRenderer.h"
 
+#include <cmath>
+
 #include "platform/core/Debug.h"
 #include "platform/render/DrawEmitter.h"
 #include "platform/render/Model.h"
@@ -56,6 +58,9 @@ void ParticleSystemRenderer::Emit(DrawEmitter& out) const {
     const bool local = ps->main.simulationSpace == ParticleSystemSimulationSpace::Local;
     const Transform* t = transform();
     const Quaternion frame = local ? t->rotation() : Quaternion::identity;
+    // Under a canvas sizes are in the system's own units, scaled with its hierarchy like its
+    // positions: confetti of size 20 is 20 reference pixels wide.
+    const float sizeScale = out.inCanvas() ? std::fabs(t->lossyScale().x) : 1.0f;
     for (const ParticleSystem::Particle& p : ps->particles()) {
         const Vector3 at = local ? t->TransformPoint(p.position) : p.position;
         Quaternion turn;
@@ -64,6 +69,6 @@ void ParticleSystemRenderer::Emit(DrawEmitter& out) const {
             case ParticleSystemRenderMode::HorizontalBillboard: turn = Quaternion::Euler(90, p.rotation3D.y, 0); break;
             case ParticleSystemRenderMode::Mesh: turn = frame * Quaternion::Euler(p.rotation3D); break;
         }
-        out.AddModel(*shapeModel, material, Matrix4x4::TRS(at, turn, Vector3::one * p.startSize), nullptr, p.startColor, shape);
+        out.AddModel(*shapeModel, material, Matrix4x4::TRS(at, turn, Vector3::one * (p.startSize * sizeScale)), nullptr, p.startColor, shape);
     }
 }

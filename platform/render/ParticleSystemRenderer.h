@@ -17,7 +17,9 @@ inline const EnumNameTable& ReflectEnum(ParticleSystemRenderMode) {
 // Draws the live particles of the ParticleSystem on the same object: quads facing the camera
 // (confetti, sparks), quads lying flat (splats), or a model per particle (chips), turned by
 // each particle's rotation. Each particle's colour multiplies the material's (the built-in
-// unlit one when none is set); its size scales the quad or model.
+// unlit one when none is set); its size scales the quad or model. Under a screen-space canvas
+// (confetti on a window) sizes scale with the hierarchy; simulate such systems in Local
+// space, so speeds and shapes are in canvas units too.
 class ParticleSystemRenderer final : public Renderer {
 public:
     static void Reflect(ClassBuilder& r);

@@ -1,12 +1,15 @@
 #include "platform/render/RenderSystem.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/render/Camera.h"
@@ -17,6 +20,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/PngFile.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -171,12 +175,13 @@ void RenderSystem::EndOfFrame() {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     SyncScreen();
-    BuildFrame();
+    const UiDrawList* ui = nullptr;
     if (uiSource) {
-        list_.ui = uiSource();
-    } else if (UiSystem* ui = UiSystem::Current()) {
-        list_.ui = &ui->drawList();
+        ui = uiSource();
+    } else if (UiSystem* system = UiSystem::Current()) {
+        ui = &system->drawList();
     }
+    BuildFrame(ui);
     const auto built = Clock::now();
     backend_->Render(list_);
     buildMilliseconds_ = std::chrono::duration<double, std::milli>(built - start).count();
@@ -185,10 +190,11 @@ void RenderSystem::EndOfFrame() {
     if (window_) window_->PresentFrame();
 }
 
-void RenderSystem::BuildFrame() {
+void RenderSystem::BuildFrame(const UiDrawList* ui) {
     list_.Clear();
     list_.width = width_;
     list_.height = height_;
+    list_.ui = ui;
 
     DrawEnvironment& env = list_.environment;
     env.ambient = settings_.ambientLight;
@@ -207,7 +213,11 @@ void RenderSystem::BuildFrame() {
         break;
     }
 
-    for (Renderer* r : renderers_) r->SetVisible(false);
+    for (Renderer* r : renderers_) {
+        r->SetVisible(false);
+        r->SetDrawnByCanvas(false);
+    }
+    if (ui) BuildCanvasScenes(*ui);
 
     // Cameras by depth, lowest first; equal depths keep the order they were enabled in.
     drawOrder_.clear();
@@ -230,7 +240,7 @@ void RenderSystem::BuildFrame() {
         const int mask = cam->cullingMask();
         emitter_.Begin(dc.position, ct->rotation());
         for (Renderer* r : renderers_) {
-            if ((mask & (1 << (r->gameObject()->layer & 31))) == 0) continue;
+            if (r->drawnByCanvas() || (mask & (1 << (r->gameObject()->layer & 31))) == 0) continue;
             Vector3 min, max;
             if (!UsesBackground(*r)) {
                 if (!r->GetWorldBounds(min, max) || !frustum.Touches(min, max)) continue;
@@ -245,6 +255,66 @@ void RenderSystem::BuildFrame() {
         if (cam->clearFlags() == CameraClearFlags::Nothing) dc.clearColor = false;
         emitter_.End(list_, dc);
         list_.cameras.push_back(dc);
+    }
+}
+
+void RenderSystem::CanvasView(const UiSceneObject& object, int screenWidth, int screenHeight, DrawCamera& view) const {
+    const float w = static_cast<float>(std::max(1, screenWidth)), h = static_cast<float>(std::max(1, screenHeight));
+    // A camera canvas is seen as the reference engine's main camera sees a canvas placed
+    // planeDistance in front of it: the same field of view, so a model turning on a shop
+    // button keeps its depth, and the same clip planes scaled to the plane. An orthographic
+    // camera (the shop's) or an overlay canvas sees it flat.
+    const Camera* camera = mainCamera();
+    const bool perspective = static_cast<RenderMode>(object.renderMode) == RenderMode::ScreenSpaceCamera && camera &&
+                             !camera->orthographic() &&
+                             camera->fieldOfView() > 1.0f && camera->fieldOfView() < 179.0f;
+    Vector3 eye{w * 0.5f, h * 0.5f, 0.0f};
+    if (perspective) {
+        const float fov = camera->fieldOfView();
+        const float toPlane = h * 0.5f / std::tan(fov * 0.5f * Mathf::Deg2Rad);
+        const float plane = object.planeDistance > 0.0f ? object.planeDistance : 100.0f;
+        const float nearRatio = std::clamp(camera->nearClipPlane() / plane, 1e-4f, 0.9f);
+        const float farRatio = std::max(camera->farClipPlane() / plane, 2.0f);
+        eye.z = -toPlane;
+        view.projection = Matrix4x4::Perspective(fov, w / h, toPlane * nearRatio, toPlane * farRatio);
+    } else {
+        const float depth = 4.0f * std::max(w, h);
+        eye.z = -depth;
+        view.projection = Matrix4x4::Ortho(-w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f, 0.0f, 2.0f * depth);
+    }
+    view.view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::Translate(-eye);
+    view.position = eye;
+    view.clearColor = false;
+    view.fog = false;
+}
+
+void RenderSystem::BuildCanvasScenes(const UiDrawList& ui) {
+    const std::vector<UiSceneObject>& objects = ui.sceneObjects;
+    auto sameScene = [](const UiSceneObject& a, const UiSceneObject& b) {
+        return a.atQuad == b.atQuad && a.canvas == b.canvas && a.hasClip == b.hasClip &&
+               (!a.hasClip || (a.clip.xMin == b.clip.xMin && a.clip.yMin == b.clip.yMin && a.clip.xMax == b.clip.xMax &&
+                               a.clip.yMax == b.clip.yMax));
+    };
+    for (size_t i = 0; i < objects.size();) {
+        size_t end = i + 1;
+        while (end < objects.size() && sameScene(objects[i], objects[end])) ++end;
+        DrawCanvasScene scene;
+        scene.atQuad = objects[i].atQuad;
+        scene.hasClip = objects[i].hasClip;
+        scene.clip = objects[i].clip;
+        CanvasView(objects[i], ui.screenWidth, ui.screenHeight, scene.camera);
+        emitter_.Begin(scene.camera.position, Quaternion::identity, true);
+        for (size_t k = i; k < end; ++k) {
+            // Freed since the layout, or a renderer that is off: nothing to draw.
+            auto* r = dynamic_cast<Renderer*>(objects[k].renderer.get());
+            if (!r || r->registryIndex < 0 || !r->isActiveAndEnabled()) continue;
+            r->SetDrawnByCanvas(true);
+            r->SetVisible(true);
+            r->Emit(emitter_);
+        }
+        emitter_.End(list_, scene.camera);
+        if (scene.camera.batchCount > 0) list_.canvasScenes.push_back(scene);
+        i = end;
     }
 }
 

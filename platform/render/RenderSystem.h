@@ -16,11 +16,13 @@ class Light;
 class RenderBackend;
 class Renderer;
 struct UiDrawList;
+struct UiSceneObject;
 
 // The renderer of the engine. After every LateUpdate it poses the people (so held weapons
 // follow the hands); at the end of the frame it works out which renderers each camera sees
 // (isVisible), builds the frame's draw list with one instanced batch per mesh, program and
-// pass, hands it to the backend with the UI on top, takes the screenshots that are due and
+// pass, hands it to the backend with the UI on top (the renderers under screen-space canvases
+// drawn in their places among the UI's elements), takes the screenshots that are due and
 // presents the window. Headless it does all of that but the drawing.
 class RenderSystem final : public EngineSubsystem {
 public:
@@ -80,7 +82,10 @@ public:
 
 private:
     void RegisterExisting();
-    void BuildFrame();
+    void BuildFrame(const UiDrawList* ui);
+    // The renderers under screen-space canvases, in the UI's order, each run in its place.
+    void BuildCanvasScenes(const UiDrawList& ui);
+    void CanvasView(const UiSceneObject& object, int screenWidth, int screenHeight, DrawCamera& view) const;
     void TakeScreenshots();
 
     std::unique_ptr<GameWindow> window_;

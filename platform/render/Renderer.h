@@ -11,8 +11,11 @@ class DrawEmitter;
 // What every renderer shares: a material, the enabled flag, and whether the engine found it
 // inside a camera's view this frame. Renderers are drawn by the RenderSystem while they are
 // enabled on an active object of the live scene (prefabs in the asset scene never draw).
+// One under a screen-space canvas is drawn with that canvas, among its UI elements in
+// hierarchy order and in its units (a scale of 60 is 60 reference pixels), not by the cameras.
 class Renderer : public Behaviour {
 public:
+    static constexpr bool kIsRenderer = true;  // ClassInfo::isRenderer
     static void Reflect(ClassBuilder& r);
     ~Renderer() override;
     void OnEnable() override;
@@ -45,6 +48,9 @@ public:
     static Material& DefaultMaterial();
 
     void SetVisible(bool value) { visible_ = value; }
+    // Drawn this frame by the UI pass of a screen-space canvas above it, so by no camera.
+    bool drawnByCanvas() const { return drawnByCanvas_; }
+    void SetDrawnByCanvas(bool value) { drawnByCanvas_ = value; }
     int registryIndex = -1;  // slot in the RenderSystem's list, -1 when not drawn
 
 protected:
@@ -60,4 +66,5 @@ private:
     std::unique_ptr<Material> instance_;
     Ref<Material> instanceSource_;  // the shared material the copy was made from
     bool visible_ = false;
+    bool drawnByCanvas_ = false;
 };

@@ -9,7 +9,7 @@
 enum class ShaderProgram {
     Lit,         // day: ambient + one directional light + fog
     Night,       // darker ambient and light; emissive vertices (windows, lamps) glow
-    Fill,        // lit, with the part above _MinY + (_MaxY - _MinY) * _Fill drawn in _TintColor
+    Fill,        // lit; world heights above _MinY + (_MaxY - _MinY) * _Fill drawn in _TintColor (_Fill >= 1: none)
     Background,  // a full-screen vertical blend from _Color1 (bottom) to _Color0 (top)
     Unlit,       // flat colour: sprites, particles, health bars
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GuardedCall.h"
 
 AdNetwork::AdNetwork(AdNetworkSettings settings, std::unique_ptr<AdPresenter> presenter)
     : settings_(std::move(settings)), presenter_(std::move(presenter)), rng_(settings_.seed) {}
@@ -196,7 +197,7 @@ void AdNetwork::Update(float) {
         }
         std::function<void()> notify = std::move(it->second);
         pending_.erase(it);
-        notify();
+        GuardedCall("an ad network notification", nullptr, notify);
         it = pending_.begin();
     }
 }

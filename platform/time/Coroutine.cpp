@@ -1,12 +1,20 @@
 #include "platform/time/Coroutine.h"
 
+#include <exception>
+
 #include "platform/core/Debug.h"
 #include "platform/time/Time.h"
 
 void Coroutine::promise_type::unhandled_exception() {
     // Our code does not throw across frames; a library that does ends only this routine.
     failed = true;
-    Debug::LogError("A wait routine ended with an exception; it was stopped");
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogException(e, "a wait routine was stopped");
+    } catch (...) {
+        Debug::LogException("a wait routine was stopped by an exception that is not a std::exception");
+    }
 }
 
 Coroutine::promise_type* Coroutine::Leaf() const {

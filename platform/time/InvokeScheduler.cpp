@@ -5,6 +5,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Debug.h"
+#include "platform/core/GuardedCall.h"
 #include "platform/time/Time.h"
 
 void InvokeScheduler::Schedule(Behaviour* owner, const std::string& methodName, float delaySeconds, float repeatRateSeconds) {
@@ -63,7 +64,8 @@ void InvokeScheduler::RunDue(double gameTime) {
             next->due += next->repeatRate;
         else
             next->cancelled = true;
-        method->call(owner);  // may schedule or cancel: `next` is not used after this
+        // May schedule or cancel: `next` is not used after this.
+        GuardedCall(method->name.c_str(), owner, [method, owner] { method->call(owner); });
     }
     --running_;
     std::erase_if(entries_, [](const Entry& e) { return e.cancelled || !e.owner; });

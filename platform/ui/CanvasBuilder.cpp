@@ -80,6 +80,7 @@ void CanvasBuilder::Pass(bool draw) {
     hits_.clear();
     if (draw) {
         list_.quads.clear();
+        list_.sceneObjects.clear();
         list_.screenWidth = ui_.screenWidth();
         list_.screenHeight = ui_.screenHeight();
     }
@@ -90,11 +91,14 @@ void CanvasBuilder::Pass(bool draw) {
     for (size_t i = 1; i < order_.size(); ++i)
         for (size_t j = i; j > 0 && DrawsBefore(order_[j], order_[j - 1]); --j) std::swap(order_[j], order_[j - 1]);
 
-    for (Canvas* canvas : order_) {
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Canvas* canvas = order_[i];
         worldSpace_ = canvas->renderMode() == RenderMode::WorldSpace;
         if (worldSpace_ && !ui_.worldToScreen()) continue;
         canvas->DriveTransform();
         pixelsPerUnit_ = canvas->scaleFactor();
+        canvasIndex_ = static_cast<std::uint32_t>(i);
+        canvas_ = canvas;
         Visit(canvas->transform(), Rect{}, State{}, canvas->transform());
     }
 }
@@ -148,6 +152,11 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
         if (auto* selectable = dynamic_cast<Selectable*>(c.get()); selectable && selectable->isActiveAndEnabled())
             selectable->ApplyTint();
     for (auto& c : go->components()) {
+        // 3D objects in a world-space canvas stand in the world; the cameras draw them.
+        if (c->GetClass().isRenderer) {
+            if (draw_ && !worldSpace_) AddSceneObject(c.get());
+            continue;
+        }
         auto* graphic = dynamic_cast<Graphic*>(c.get());
         if (!graphic || !graphic->enabled()) continue;
         if (onScreen && graphic->raycastTarget() && state.blocksRaycasts) {
@@ -160,6 +169,17 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
         if (draw_) graphic->Populate(*this, rect);
     }
     for (Transform* child : t->children()) Visit(child, rect, state, root);
+}
+
+void CanvasBuilder::AddSceneObject(Component* renderer) {
+    UiSceneObject& o = list_.sceneObjects.emplace_back();
+    o.atQuad = static_cast<std::uint32_t>(list_.quads.size());
+    o.renderer = Ref<Component>(renderer);
+    o.canvas = canvasIndex_;
+    o.renderMode = static_cast<std::uint8_t>(canvas_->renderMode());
+    o.planeDistance = canvas_->planeDistance();
+    o.hasClip = state_.hasClip;
+    o.clip = state_.clip;
 }
 
 bool CanvasBuilder::ToScreen(const Vector3& world, Vector2& out) const {

@@ -11,6 +11,7 @@
 #include "platform/ui/UiDrawList.h"
 
 class Canvas;
+class Component;
 class FontLibrary;
 class Graphic;
 class Transform;
@@ -27,8 +28,9 @@ struct UiHitTarget {
 
 // One pass over every root canvas in drawing order: drives the screen-space canvases'
 // Transforms, brings every RectTransform up to date, lists the raycast targets and, when
-// drawing, asks each graphic for its quads and maps them to the screen. Buffers are reused,
-// so a pass over an unchanged UI allocates nothing.
+// drawing, asks each graphic for its quads and maps them to the screen, and notes every
+// renderer under a screen-space canvas at its place among them. Buffers are reused, so a
+// pass over an unchanged UI allocates nothing.
 class CanvasBuilder {
 public:
     explicit CanvasBuilder(UiSystem& ui);
@@ -61,6 +63,7 @@ private:
         UiRect clip;
     };
     void Pass(bool draw);
+    void AddSceneObject(Component* renderer);
     void Visit(Transform* t, const Rect& parentRect, State state, const Transform* root);
     bool ToScreen(const Vector3& world, Vector2& out) const;
     bool LocalToScreen(float x, float y, Vector2& out) const;
@@ -74,6 +77,8 @@ private:
     bool atlasFull_ = false;
     bool worldSpace_ = false;
     float pixelsPerUnit_ = 1.0f;
+    std::uint32_t canvasIndex_ = 0;
+    const Canvas* canvas_ = nullptr;  // the root canvas being built
     State state_;
     Vector3 origin_, axisX_, axisY_;  // the element being built: local (x, y) -> world
 };

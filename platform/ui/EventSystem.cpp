@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/GuardedCall.h"
 #include "platform/ui/IBeginDragHandler.h"
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IEndDragHandler.h"
@@ -47,7 +48,7 @@ bool EventSystem::Execute(GameObject* go, Call call) {
     bool any = false;
     for (Component* c : handlers) {
         if (!Listens(c)) continue;
-        call(*dynamic_cast<Handler*>(c));
+        GuardedCall("a pointer handler", c, [&call, c] { call(*dynamic_cast<Handler*>(c)); });
         any = true;
     }
     --depth_;

@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Ref.h"
+
+class Component;
+
 // What the UI hands the renderer each frame: a flat list of textured, coloured quads in
 // screen pixels (origin bottom-left, y up, like pointer positions), in draw order (first
 // quad at the back). UiSystem rebuilds it in its LateUpdate hook; draw it after that (the
@@ -49,10 +53,24 @@ struct UiTextureImage {
     std::uint32_t version = 0;
 };
 
+// A 3D object under a screen-space canvas (a renderer: a model, a posed person, particles):
+// the renderer draws it between the quads, after quads [0, atQuad) and before the rest,
+// in that canvas's units (its world position is in screen pixels, z towards the back).
+struct UiSceneObject {
+    std::uint32_t atQuad = 0;
+    Ref<Component> renderer;  // empty once it is gone (freed after the layout)
+    std::uint32_t canvas = 0; // the root canvas's place in this frame's drawing order
+    std::uint8_t renderMode = 0;  // the root canvas's RenderMode
+    float planeDistance = 100.0f;
+    bool hasClip = false;
+    UiRect clip;
+};
+
 struct UiDrawList {
     int screenWidth = 0;   // Screen::width/height the list was laid out for
     int screenHeight = 0;
     std::vector<UiQuad> quads;
+    std::vector<UiSceneObject> sceneObjects;  // in drawing order
     // Indexed by texture id; every id a quad uses has an entry (textures[0] is the white pixel).
     const std::vector<UiTextureImage>* textures = nullptr;
 };
