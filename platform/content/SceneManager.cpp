@@ -80,7 +80,7 @@ void SceneManager::AfterFrame() {
     UnloadLiveScene();
     if (!unloaded.empty()) sceneUnloaded.Invoke(unloaded);
     if (!Load(name)) {
-        // Checked a moment ago, so only a file changed on disk since gets here.
+        // Not expected after a clean check of the same (cached) file.
         Debug::LogError("SceneManager: scene '" + name + "' failed while it was built; the game cannot go on");
         active_.clear();
         Engine::Current().Quit();

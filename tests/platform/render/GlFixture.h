@@ -8,6 +8,7 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderSystem.h"
+#include "tests/TempFolder.h"
 #include "tests/platform/render/RenderFixture.h"
 
 // An engine drawing into a real GL window. Where the test runs under a display (the smoke
@@ -37,13 +38,14 @@ protected:
     // A frame is drawn and presented at the end of each step; read it before presenting.
     void DrawAndGrab() {
         Frames(1);
-        render->RequestScreenshot(::testing::TempDir() + "/gl-test.png");
+        render->RequestScreenshot(folder.File("frame.png"));  // each test its own file
         Frames(1);
         ASSERT_TRUE(render->screenshotError().empty()) << render->screenshotError();
         std::string error;
         ASSERT_TRUE(PngFile::Read(render->lastScreenshotPath(), pixels, width, height, error)) << error;
     }
 
+    TempFolder folder;
     RenderSystem* render = nullptr;
     GlRenderBackend* backend = nullptr;
     std::vector<uint8_t> pixels;

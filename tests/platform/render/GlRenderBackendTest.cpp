@@ -5,7 +5,13 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
 #include "tests/platform/render/GlFixture.h"
 
 namespace {
@@ -144,6 +150,81 @@ TEST_F(GlDrawTest, TheUiIsDrawnOnTopInScreenPixelsAndClipped) {
     EXPECT_TRUE(Near(Pixel(2, 5), 255, 255, 255, 30));  // the texture's white texel on the left
     EXPECT_TRUE(Near(Pixel(37, 5), 0, 0, 0, 30));       // its black texel on the right
     EXPECT_EQ(render->drawCalls(), 1 + 3);  // the cube, then one run per texture and clip
+}
+
+// A canvas over the whole 180 x 320 window: its units are 1/6 of a pixel (1080 reference).
+class GlCanvasTest : public GlDrawTest {
+protected:
+    void SetUp() override {
+        GlDrawTest::SetUp();
+        if (IsSkipped()) return;
+        RegisterUiTypes();
+        engine.AddSubsystem(std::make_unique<UiSystem>());
+        GameObject* go = GameObject::Create("Canvas");
+        go->AddComponent<RectTransform>();
+        canvas = go->AddComponent<Canvas>();
+        canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+        go->AddComponent<CanvasScaler>();
+    }
+    Image* Panel(Vector2 size, const Color& color) {
+        GameObject* go = GameObject::Create("Panel");
+        go->transform()->SetParent(canvas->transform(), false);
+        go->AddComponent<RectTransform>()->SetSizeDelta(size);
+        auto* image = go->AddComponent<Image>();
+        image->SetColor(color);
+        return image;
+    }
+    MeshRenderer* CanvasCube(float size, const Color& color, ShaderProgram program = ShaderProgram::Unlit) {
+        MeshRenderer* r = Cube({0, 0, 0}, color, program);
+        r->transform()->SetParent(canvas->transform(), false);
+        r->transform()->SetLocalPosition({0, 0, 0});
+        r->transform()->SetLocalScale(Vector3::one * size);
+        return r;
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(GlCanvasTest, AModelSitsBetweenThePanelBehindItAndThePanelInFrontOfIt) {
+    Look();
+    Panel({1080, 1920}, {1, 0, 0});
+    CanvasCube(600, {0, 1, 0});  // 100 pixels
+    Panel({120, 120}, {0, 0, 1});  // 20 pixels
+    DrawAndGrab();
+    EXPECT_TRUE(Near(Pixel(90, 160), 0, 0, 255));       // the front panel over the model
+    EXPECT_TRUE(Near(Pixel(90 + 35, 160), 0, 255, 0));  // the model over the back panel
+    // Beside the model the back panel shows; the camera canvas sees the model in perspective,
+    // so its front face is wider than the 100 pixels it measures on the canvas plane.
+    EXPECT_TRUE(Near(Pixel(90 + 70, 160), 255, 0, 0));
+    EXPECT_TRUE(Near(Pixel(5, 5), 255, 0, 0));
+}
+
+// The fill shader rises through a band of world heights; under the canvas those are pixels.
+TEST_F(GlCanvasTest, TheFillShaderFillsFromTheBottomOfItsBand) {
+    struct Case {
+        const char* what;
+        float fill, minY, maxY;
+        bool lowerFilled, upperFilled;
+    };
+    Look();
+    MeshRenderer* model = CanvasCube(600, {1, 0, 0}, ShaderProgram::Fill);  // pixel rows 110..210
+    Material* m = model->material();
+    m->SetColor("_TintColor", {0, 0, 1});
+    for (const Case& c : {Case{"half way up the model", 0.5f, 110, 210, true, false}, Case{"empty", 0.0f, 110, 210, false, false},
+                          Case{"full", 1.0f, 110, 210, true, true},
+                          Case{"a locked shop model: no band, no fill", 0.0f, 1e8f, 1e8f, false, false},
+                          Case{"an opened shop model: no band, full", 1.0f, 100, 100, true, true}}) {
+        SCOPED_TRACE(c.what);
+        m->SetFloat("_Fill", c.fill);
+        m->SetFloat("_MinY", c.minY);
+        m->SetFloat("_MaxY", c.maxY);
+        DrawAndGrab();
+        auto filled = [](const uint8_t* p) { return p[0] > p[2] + 20; };
+        auto empty = [](const uint8_t* p) { return p[2] > p[0] + 20; };
+        const uint8_t* lower = Pixel(90, 160 + 30);  // rows count from the top
+        const uint8_t* upper = Pixel(90, 160 - 30);
+        EXPECT_TRUE(c.lowerFilled ? filled(lower) : empty(lower)) << int(lower[0]) << " " << int(lower[2]);
+        EXPECT_TRUE(c.upperFilled ? filled(upper) : empty(upper)) << int(upper[0]) << " " << int(upper[2]);
+    }
 }
 
 TEST(GameWindowTest, SizesAreReadAsWidthByHeight) {

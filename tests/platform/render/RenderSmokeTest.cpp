@@ -11,6 +11,7 @@
 #include "platform/render/RenderStart.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "tests/TempFolder.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace {
@@ -39,7 +40,8 @@ TEST_F(RenderSmokeTest, TheSceneAfter180FramesShowsSkyCrowdAndGround) {
     RenderStartOptions options;
     options.windowSize = "540x960";
     options.vsync = false;
-    options.screenshotPath = ::testing::TempDir() + "/throngway-smoke.png";
+    TempFolder folder;  // the smoke script runs this test beside ctest's own run
+    options.screenshotPath = folder.File("smoke.png");
     options.screenshotFrame = 180;
     std::string error;
     if (!StartRenderer(engine, options, error)) GTEST_SKIP() << "no GL window here: " << error;
