@@ -18,7 +18,7 @@
 #include "platform/sdk/EventAnalyticsSdk.h"
 #include "platform/sdk/FileAnalyticsSink.h"
 #include "platform/sdk/Haptics.h"
-#include "platform/sdk/HeadlessAdPresenter.h"
+#include "platform/sdk/ScreenAdPresenter.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/sdk/UrlOpener.h"
 #include "services/Analytics.h"
@@ -81,7 +81,7 @@ bool StartGameServices(Engine& engine, const std::string& dataDir, const std::st
 
     engine.AddSubsystem(std::move(audio));
     engine.AddSubsystem(std::make_unique<AdNetwork>(
-        files.ads, std::make_unique<HeadlessAdPresenter>(files.ads.closeEarly, files.ads.closeEarlyAfterSeconds)));
+        files.ads, std::make_unique<ScreenAdPresenter>(files.ads.closeEarly, files.ads.closeEarlyAfterSeconds)));
     engine.AddSubsystem(std::make_unique<EventAnalyticsSdk>(std::move(events)));
     engine.AddSubsystem(std::make_unique<EngineAnalytics>(std::move(engineEvents)));
     engine.AddSubsystem(std::make_unique<AppMetricsSdk>(std::move(metrics)));

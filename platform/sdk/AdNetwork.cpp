@@ -1,5 +1,6 @@
 #include "platform/sdk/AdNetwork.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
@@ -167,8 +168,27 @@ AdNetwork::BannerPosition AdNetwork::bannerPosition(const std::string& adUnitId)
     return it == banners_.end() ? BannerPosition::BottomCenter : it->second.position;
 }
 
+int AdNetwork::BannerHeightDp(int screenWidth, int screenHeight, float dpi) {
+    if (!(dpi > 0.0f)) return 50;
+    const double density = std::nearbyint(static_cast<double>(dpi) / 160.0);  // halves to even
+    const double inches = std::hypot(static_cast<double>(screenWidth), static_cast<double>(screenHeight)) / dpi;
+    return static_cast<double>(screenHeight) >= density * 720.0 && inches >= 7.0 ? 90 : 50;
+}
+
+int AdNetwork::BannerHeightPixels(int screenWidth, int screenHeight, float dpi) {
+    const float density = dpi > 0.0f ? dpi : 160.0f;
+    return static_cast<int>(std::nearbyint(static_cast<double>(density) * BannerHeightDp(screenWidth, screenHeight, dpi) / 160.0));
+}
+
 void AdNetwork::Update(float) {
     const double now = Now();
+    const Banner* up = nullptr;
+    for (const auto& [id, banner] : banners_)
+        if (banner.shown && banner.filled) {
+            up = &banner;
+            break;
+        }
+    presenter_->UpdateBanner(up != nullptr, up && up->position == BannerPosition::TopCenter);
     if (showing_.active) {
         AdPresenter::Progress p = presenter_->Poll(now - showing_.startedAt);
         const std::string id = showing_.adUnitId;

@@ -55,6 +55,13 @@ public:
 
     // A full-screen advert is on the screen.
     bool isShowingFullscreen() const { return showing_.active; }
+    AdPresenter& presenter() { return *presenter_; }
+
+    // The banner's height on a screen, as the mediation SDKs size it: 90 dp on a tablet (a
+    // screen at least 720 dp high and 7 inches or more across), else 50 dp; a dp is dpi / 160
+    // pixels, rounded half to even. The game's banner cover makes its strip the same height.
+    static int BannerHeightDp(int screenWidth, int screenHeight, float dpi);
+    static int BannerHeightPixels(int screenWidth, int screenHeight, float dpi);
 
     // Notifications (ad unit id first). The initialised one carries a configuration text.
     Event<const std::string&> OnSdkInitialized;

@@ -3,8 +3,9 @@
 
 enum class AdFormat { Interstitial, Rewarded };
 
-// What puts a full-screen advert in front of the player. The ad network asks it how far
-// the viewer has got; a rewarded advert pays only once it was watched to its end.
+// What puts adverts in front of the player. The ad network asks it how far the viewer has
+// got with a full-screen advert (a rewarded advert pays only once it was watched to its
+// end), and tells it every frame whether the banner is up.
 class AdPresenter {
 public:
     struct Progress {
@@ -16,4 +17,6 @@ public:
     virtual void Begin(AdFormat format, const std::string& adUnitId, float lengthSeconds) = 0;
     // Polled every frame while the advert shows, with the unscaled time since Begin.
     virtual Progress Poll(double elapsedSeconds) = 0;
+    // Every frame: a banner is created, shown and filled (at the top or the bottom).
+    virtual void UpdateBanner(bool /*visible*/, bool /*top*/) {}
 };

@@ -131,4 +131,19 @@ void EventSystem::PointerUp(Vector2 screenPos, int pointerId) {
     data_.pointerDrag = nullptr;
 }
 
+void EventSystem::CancelPointer() {
+    if (!down_) return;
+    down_ = false;
+    data_.delta = Vector2::zero;
+    data_.eligibleForClick = false;
+    GameObject* press = data_.pointerPress.get();
+    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+    data_.pointerPress = nullptr;
+    data_.rawPointerPress = nullptr;
+    GameObject* drag = data_.pointerDrag.get();
+    if (drag && data_.dragging) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
+    data_.dragging = false;
+    data_.pointerDrag = nullptr;
+}
+
 GameObject* EventSystem::RaycastTop(Vector2 screenPos) { return ui_.Raycast(screenPos); }

@@ -29,6 +29,10 @@ public:
     void PointerMove(Vector2 screenPos, int pointerId = 0);
     void PointerUp(Vector2 screenPos, int pointerId = 0);
 
+    // Ends the press in progress without a click, as if the finger had lifted where it is
+    // (up, end of drag); the rest of that press is ignored. Something covered the screen.
+    void CancelPointer();
+
     bool isPointerDown() const { return down_; }
     const PointerEventData& pointerData() const { return data_; }
 
