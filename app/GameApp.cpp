@@ -108,6 +108,7 @@ int GameApp::Run() {
     RenderStartOptions renderOptions;
     renderOptions.headless = options_.headless;
     renderOptions.windowSize = options_.windowSize;
+    renderOptions.iconPath = (fs::path(contentDir) / "icons" / "throngway-256.png").string();
     renderOptions.screenshotPath = options_.screenshotPath;
     renderOptions.screenshotFrame = options_.screenshotPath.empty() ? -1 : (options_.frames > 0 ? options_.frames : 180);
     renderOptions.screenshotFolder = dataDir + "/screenshots";

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the game's generated content: the persistent scene, the crowd-member and
-health-bar templates, the skin and effect templates, and the level templates.
+health-bar templates, the skin and effect templates, the level templates and the icon.
 
 Run from anywhere: python3 tools/make_content.py. The game never runs this script; the
 JSON it writes is committed beside it so that the levels stay consistent with each other.
@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from content.assets import effects, follower, health_bar, materials, skins  # noqa: E402
+from content.icon import icon  # noqa: E402
 from content.levels import LEVELS, level  # noqa: E402
 from content.scene import main_scene  # noqa: E402
 
@@ -25,6 +26,7 @@ def main():
     for name, kw in LEVELS:
         level(name, **kw)
     main_scene(skin_list, gun_list)
+    icon()
 
 
 if __name__ == "__main__":

@@ -94,6 +94,23 @@ std::unique_ptr<GameWindow> GameWindow::Create(const Options& options, std::stri
     return w;
 }
 
+bool GameWindow::SetIcon(const std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        error = "no icon image (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        return false;
+    }
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = std::string("the icon is refused: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(Sdl(window_), surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 GameWindow::~GameWindow() {
     [[maybe_unused]] DriverAllocations driverWork;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

@@ -32,6 +32,9 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // The window's icon (RGBA, top row first); false, with the reason, when SDL refuses it.
+    bool SetIcon(const std::vector<uint8_t>& rgba, int width, int height, std::string& error);
+
     // Handles every waiting event; false once the player closed the window or pressed Esc.
     bool PumpEvents();
     std::function<void(const PointerEvent&)> onPointer;

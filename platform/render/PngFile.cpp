@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 // Private copies of the stb functions, so another file using stb cannot clash with them.
 #define STB_IMAGE_WRITE_STATIC
@@ -30,8 +31,25 @@ bool PngFile::Write(const std::string& path, const std::vector<uint8_t>& rgba, i
     return true;
 }
 
-bool PngFile::Read(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
+bool PngFile::Read(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error,
+                   int maxSide) {
+    constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "cannot read '" + path + "': " + ec.message();
+        return false;
+    }
+    if (bytes > kMaxFileBytes) {
+        error = "'" + path + "' is " + std::to_string(bytes >> 20) + " MB; an image of the game is at most 64 MB";
+        return false;
+    }
     int channels = 0;
+    if (stbi_info(path.c_str(), &width, &height, &channels) && (width > maxSide || height > maxSide)) {
+        error = "'" + path + "' is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
+                std::to_string(maxSide) + " a side are read";
+        return false;
+    }
     unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!data) {
         error = "cannot read '" + path + "' as PNG: " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");

@@ -1,12 +1,14 @@
 #include "platform/render/RenderStart.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GameWindow.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/EventSystem.h"
@@ -35,6 +37,14 @@ bool StartRenderer(Engine& engine, const RenderStartOptions& options, std::strin
         std::unique_ptr<GameWindow> window = GameWindow::Create(w, error);
         if (!window) return false;
         if (window->offscreen()) Debug::Log("renderer: no display; drawing offscreen (" + window->videoDriver() + ")");
+        if (!options.iconPath.empty()) {
+            std::vector<uint8_t> rgba;
+            int iconWidth = 0, iconHeight = 0;
+            std::string why;
+            if (!PngFile::Read(options.iconPath, rgba, iconWidth, iconHeight, why, 1024) ||
+                !window->SetIcon(rgba, iconWidth, iconHeight, why))
+                Debug::LogWarning("renderer: the window has no icon: " + why);
+        }
         std::unique_ptr<GlRenderBackend> gl = GlRenderBackend::Create(window.get(), error);
         if (!gl) return false;
         rs = engine.AddSubsystem(std::make_unique<RenderSystem>(std::move(window), std::move(gl)));

@@ -9,6 +9,7 @@ struct RenderStartOptions {
     bool headless = false;              // no window: the null backend (draw lists, visibility)
     std::string windowSize = "540x960"; // "WxH", window points (the headless screen in pixels)
     std::string title = "Throngway";
+    std::string iconPath;               // a PNG for the window's icon; one that cannot be read is a warning
     bool vsync = true;
     std::string screenshotPath;         // a PNG of frame screenshotFrame, when set
     int64_t screenshotFrame = -1;       // Time::frameCount of that frame (the first frame is 1)

@@ -32,6 +32,7 @@ expect validate-shipped 0 "content OK" -- "$bin" --validate --content "$content"
 # Ninety headless frames are a second and a half of game clock, whatever the wall clock does.
 expect headless-run 0 "90 frames, game time 1\.5" -- \
   "$bin" --headless --frames 90 --seed 7 --content "$content" --data-dir "$work/data"
+expect dev-build 0 "development build" -- "$bin" --dev --headless --frames 5 --content "$content" --data-dir "$work/data"
 checks=$((checks + 1))
 if [ -d "$work/data" ]; then echo "ok   data-dir-created"; else echo "FAIL data-dir-created"; failures=$((failures + 1)); fi
 

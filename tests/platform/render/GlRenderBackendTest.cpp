@@ -152,6 +152,16 @@ TEST_F(GlDrawTest, TheUiIsDrawnOnTopInScreenPixelsAndClipped) {
     EXPECT_EQ(render->drawCalls(), 1 + 3);  // the cube, then one run per texture and clip
 }
 
+TEST_F(GlDrawTest, TheWindowTakesTheGamesIconAndRefusesAnEmptyOne) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(PngFile::Read(THRONGWAY_SOURCE_CONTENT_DIR "/icons/throngway-256.png", rgba, w, h, error)) << error;
+    EXPECT_TRUE(render->window()->SetIcon(rgba, w, h, error)) << error;
+    EXPECT_FALSE(render->window()->SetIcon({}, 256, 256, error));
+    EXPECT_NE(error.find("no icon image"), std::string::npos) << error;
+}
+
 // A canvas over the whole 180 x 320 window: its units are 1/6 of a pixel (1080 reference).
 class GlCanvasTest : public GlDrawTest {
 protected:
