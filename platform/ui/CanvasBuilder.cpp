@@ -219,8 +219,12 @@ void CanvasBuilder::Quad(const Vector2 positions[4], const Vector2 uvs[4], const
     if (!draw_ || color.a <= 0.0f) return;
     UiQuad q;
     Vector2 screen[4];
+    // Every corner of a glyph sits the same fraction of a pixel off the grid, so rounding
+    // each one moves the whole glyph by that fraction and keeps its size.
+    const bool snap = pixelSnap_ && !worldSpace_ && std::abs(axisX_.y) < 1e-4f && std::abs(axisY_.x) < 1e-4f;
     for (int i = 0; i < 4; ++i) {
         if (!LocalToScreen(positions[i].x, positions[i].y, screen[i])) return;
+        if (snap) screen[i] = {std::round(screen[i].x), std::round(screen[i].y)};
         q.corners[i] = {screen[i].x, screen[i].y, uvs[i].x, uvs[i].y};
     }
     if (state_.hasClip) {

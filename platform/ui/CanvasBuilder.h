@@ -54,6 +54,9 @@ public:
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     // A text found no room left in the glyph atlas; the pass is run again on a fresh atlas.
     void ReportAtlasFull() { atlasFull_ = true; }
+    // While on, quads of an upright element on a screen-space canvas land on whole pixels:
+    // glyphs rasterised for their size on screen stay as sharp as they were rasterised.
+    void SetPixelSnap(bool on) { pixelSnap_ = on; }
 
 private:
     struct State {
@@ -76,6 +79,7 @@ private:
     bool draw_ = false;
     bool atlasFull_ = false;
     bool worldSpace_ = false;
+    bool pixelSnap_ = false;
     float pixelsPerUnit_ = 1.0f;
     std::uint32_t canvasIndex_ = 0;
     const Canvas* canvas_ = nullptr;  // the root canvas being built

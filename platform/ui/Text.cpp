@@ -50,9 +50,11 @@ void Text::Populate(CanvasBuilder& out, const Rect& rect) {
     const Color color = out.VertexColor(*this);
     const float invW = 1.0f / static_cast<float>(fonts.atlas().width());
     const float invH = 1.0f / static_cast<float>(fonts.atlas().height());
+    out.SetPixelSnap(true);
     for (const UiGlyphQuad& g : glyphs_) {
         const Rect uv{static_cast<float>(g.atlasX) * invW, static_cast<float>(g.atlasY) * invH,
                       static_cast<float>(g.atlasWidth) * invW, static_cast<float>(g.atlasHeight) * invH};
         out.Quad(g.rect, uv, color, kUiTextureFont);
     }
+    out.SetPixelSnap(false);
 }

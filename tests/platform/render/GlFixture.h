@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         GameWindow::Options o;
-        o.width = 180;
-        o.height = 320;
+        o.width = windowWidth;
+        o.height = windowHeight;
         o.allowOffscreen = true;
         o.vsync = false;
         std::string error;
@@ -45,6 +45,8 @@ protected:
         ASSERT_TRUE(PngFile::Read(render->lastScreenshotPath(), pixels, width, height, error)) << error;
     }
 
+    int windowWidth = 180;  // set before SetUp for another size
+    int windowHeight = 320;
     TempFolder folder;
     RenderSystem* render = nullptr;
     GlRenderBackend* backend = nullptr;

@@ -14,7 +14,7 @@ command -v xvfb-run >/dev/null || { echo "window_smoke: xvfb-run is not installe
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # Under Xvfb the tests use the display (x11), not SDL's offscreen driver; a skip is a failure here.
-out=$("${xvfb[@]}" env -u SDL_VIDEODRIVER "$tests" --gtest_filter='RenderSmokeTest.*:GlDrawTest.*:GlCanvasTest.*:GlAdvertTest.*' 2>&1) || { echo "$out"; exit 1; }
+out=$("${xvfb[@]}" env -u SDL_VIDEODRIVER "$tests" --gtest_filter='RenderSmokeTest.*:GlDrawTest.*:GlCanvasTest.*:GlAdvertTest.*:*GlTextTest.*' 2>&1) || { echo "$out"; exit 1; }
 echo "$out" | tail -n 3
 if echo "$out" | grep -q "SKIPPED"; then echo "window_smoke: the window tests were skipped: no GL window on Xvfb" >&2; exit 1; fi
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/ui/FontLibrary.h"
@@ -94,6 +95,46 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{TextAnchor::LowerLeft, "LowerLeft"}, AlignCase{TextAnchor::LowerCenter, "LowerCenter"},
                       AlignCase{TextAnchor::LowerRight, "LowerRight"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The phone sizes the game is laid out for: the scaler turns canvas units into pixels and the
+// glyphs are rasterised at that pixel size, then placed on whole pixels wherever the label
+// sits, so the texture is sampled texel for pixel and the text stays sharp.
+struct ScreenCase {
+    int width, height;
+    int pixelSize;  // of a 40-unit font
+};
+
+class TextScreenTest : public TextTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(TextScreenTest, GlyphsAreRasterisedForTheScreenAndLandOnWholePixels) {
+    const ScreenCase& c = GetParam();
+    ui->SetScreen(c.width, c.height);
+    Text* label = Label("Coins 1250 LEVEL");
+    label->SetFontSize(40);
+    // A third of a unit off the grid, as a layout easily puts a label.
+    label->gameObject()->GetComponent<RectTransform>()->SetAnchoredPosition({10.33f, -7.71f});
+    const std::vector<UiQuad> glyphs = Glyphs();
+    ASSERT_EQ(glyphs.size(), 14u);
+    EXPECT_EQ(label->fontSizeUsed(), 40);
+    const GlyphAtlas& atlas = ui->fonts().atlas();
+    for (const UiQuad& q : glyphs) {
+        for (const UiVertex& v : q.corners) {
+            EXPECT_FLOAT_EQ(v.x, std::round(v.x));
+            EXPECT_FLOAT_EQ(v.y, std::round(v.y));
+        }
+        // One texel a pixel: the quad is as many pixels wide as its part of the atlas.
+        EXPECT_NEAR(q.corners[2].x - q.corners[0].x, (q.corners[2].u - q.corners[0].u) * static_cast<float>(atlas.width()), 1e-3f);
+        EXPECT_NEAR(q.corners[2].y - q.corners[0].y, (q.corners[2].v - q.corners[0].v) * static_cast<float>(atlas.height()), 1e-3f);
+    }
+    // Capitals of DejaVu Sans are 0.73 em tall.
+    const UiQuad& capitalL = glyphs[10];
+    EXPECT_NEAR(capitalL.corners[2].y - capitalL.corners[0].y, 0.73f * static_cast<float>(c.pixelSize), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TextScreenTest, ::testing::Values(ScreenCase{540, 960, 20}, ScreenCase{1080, 1920, 40}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(TextTest, WrapsAtSpacesInsideTheRectAndOverflowsWhenAsked) {
     Text* label = Label("one two three four five", TextAnchor::UpperLeft, {400, 600});
