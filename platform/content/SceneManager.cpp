@@ -79,6 +79,8 @@ void SceneManager::AfterFrame() {
     const std::string unloaded = active_;
     UnloadLiveScene();
     if (!unloaded.empty()) sceneUnloaded.Invoke(unloaded);
+    Debug::Log(name == unloaded ? "SceneManager: scene '" + name + "' loads again"
+                                : "SceneManager: scene '" + name + "' loads in place of '" + unloaded + "'");
     if (!Load(name)) {
         // Not expected after a clean check of the same (cached) file.
         Debug::LogError("SceneManager: scene '" + name + "' failed while it was built; the game cannot go on");
