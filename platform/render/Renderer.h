@@ -30,7 +30,8 @@ public:
     Material* material();
     void SetMaterial(Material* value) { SetSharedMaterial(value); }
 
-    // Inside the view of an enabled camera in the last drawn frame (kept up headless too).
+    // Inside the view of an enabled camera in the last drawn frame, or drawn by its canvas
+    // (kept up headless too).
     bool isVisible() const { return visible_; }
 
     // A soft round shadow under the object, this wide (0: none).

@@ -8,7 +8,8 @@ class Component;
 
 // What the UI hands the renderer each frame: a flat list of textured, coloured quads in
 // screen pixels (origin bottom-left, y up, like pointer positions), in draw order (first
-// quad at the back). UiSystem rebuilds it in its LateUpdate hook; draw it after that (the
+// quad at the back), and the renderers under screen-space canvases with their places among
+// the quads (sceneObjects), which the renderer draws there. UiSystem rebuilds it in its LateUpdate hook; draw it after that (the
 // renderer's LateUpdate if it was added after UiSystem, or its EndOfFrame). Read it with
 // Engine::Current().GetSubsystem<UiSystem>()->drawList() (platform/ui/UiSystem.h).
 //
