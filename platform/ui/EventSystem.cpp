@@ -111,35 +111,27 @@ void EventSystem::PointerUp(Vector2 screenPos, int pointerId) {
     if (!down_ || pointerId != trackedPointer_) return;
     // The last stretch of the drag first, so a stick sees where the finger left.
     if (screenPos != data_.position) PointerMove(screenPos, pointerId);
-    down_ = false;
-    data_.delta = Vector2::zero;
     data_.position = screenPos;
     GameObject* hit = ui_.Raycast(screenPos);
     data_.pointerCurrentRaycast = hit;
+    Release(hit);
+}
 
+void EventSystem::CancelPointer() {
+    if (down_) Release(nullptr);
+}
+
+void EventSystem::Release(GameObject* clickedOn) {
+    down_ = false;
+    data_.delta = Vector2::zero;
     GameObject* press = data_.pointerPress.get();
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
-    if (press && data_.eligibleForClick && HandlerObject<IPointerClickHandler>(hit) == press)
+    if (press && clickedOn && data_.eligibleForClick && HandlerObject<IPointerClickHandler>(clickedOn) == press)
         Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
     data_.eligibleForClick = false;
     data_.pointerPress = nullptr;
     data_.rawPointerPress = nullptr;
 
-    GameObject* drag = data_.pointerDrag.get();
-    if (drag && data_.dragging) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
-    data_.dragging = false;
-    data_.pointerDrag = nullptr;
-}
-
-void EventSystem::CancelPointer() {
-    if (!down_) return;
-    down_ = false;
-    data_.delta = Vector2::zero;
-    data_.eligibleForClick = false;
-    GameObject* press = data_.pointerPress.get();
-    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
-    data_.pointerPress = nullptr;
-    data_.rawPointerPress = nullptr;
     GameObject* drag = data_.pointerDrag.get();
     if (drag && data_.dragging) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
     data_.dragging = false;

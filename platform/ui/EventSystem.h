@@ -55,6 +55,8 @@ private:
     template <class Handler, class Call>
     bool Execute(GameObject* go, Call call);
     void Begin(Vector2 screenPos);
+    // The end of a press: up, a click when it is released on what it pressed, end of drag.
+    void Release(GameObject* clickedOn);
 
     UiSystem& ui_;
     PointerEventData data_;
