@@ -8,6 +8,7 @@
 #include "objects/LineHeight.h"
 #include "platform/anim/AnimatorOverrideController.h"
 #include "platform/content/ContentCheck.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
@@ -89,7 +90,7 @@ void AssetCointainer::CheckContent(const AssetCointainer& assets, ContentCheck& 
 LevelColorParam AssetCointainer::GetLevelColors(int level) const {
     if (m_levelColors.empty()) return LevelColorParam{};
     const int count = static_cast<int>(m_levelColors.size());
-    return m_levelColors[static_cast<size_t>((level - 1) % count)];
+    return m_levelColors[static_cast<size_t>(Mathf::WrapIndex(static_cast<long long>(level) - 1, count))];
 }
 
 AnimatorOverrideController* AssetCointainer::GetCurentAC(Skin::WeaponType weaponType) const {

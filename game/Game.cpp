@@ -4,6 +4,7 @@
 #include "level/LevelController.h"
 #include "level/LevelPart.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Mathf.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "progress/Stats.h"
@@ -116,7 +117,7 @@ void Game::onCrash() {
     Stats& stats = Stats::Instance();
     const int index = m_levelController ? m_levelController->GetLevelIndex() : 0;
     Analytics::SendEvent("LEVEL_FAIL", "level", stats.level(), "stage", index + 1, "global",
-                         stats.gloabalLevel() + index + 1);
+                         Mathf::SaturatingAdd(stats.gloabalLevel(), index + 1));
     MetricsReporter::SendEvent("level_finish", "level", stats.level(), "result", "lose");
     m_gameOver = true;
 }
@@ -125,17 +126,15 @@ void Game::onStageCompl() {
     Stats& stats = Stats::Instance();
     const int index = m_levelController ? m_levelController->GetLevelIndex() : 0;
     Analytics::SendEvent("STAGE_COMPL", "level", stats.level(), "stage", index + 1, "global",
-                         stats.gloabalLevel() + index + 1, "followers", LevelController::GetFollowersAmount());
+                         Mathf::SaturatingAdd(stats.gloabalLevel(), index + 1), "followers",
+                         LevelController::GetFollowersAmount());
 }
 
 void Game::onFinish() {
     Stats& stats = Stats::Instance();
     Analytics::SendEvent("LEVEL_COMPL", "level", stats.level());
     MetricsReporter::SendEvent("level_finish", "level", stats.level(), "result", "win");
-    const int parts = m_levelController ? m_levelController->GetLevelParts() : 0;
-    stats.SetLevel(stats.level() + 1);
-    stats.SetRestarts(0);
-    stats.SetGloabalLevel(stats.gloabalLevel() + parts);
+    AdvanceLevel();
     UIProc* ui = m_ui ? m_ui.get() : UIProc::Instance();
     if (ui) ui->ShowWin(stats.level(), m_levelController ? m_levelController->GetTotalCoins() : m_coinPerLevel);
     SoundsMan::Play("4pok", 0.0f);
@@ -144,12 +143,19 @@ void Game::onFinish() {
 void Game::onSkip() {
     Stats& stats = Stats::Instance();
     const int index = m_levelController ? m_levelController->GetLevelIndex() : 0;
-    const int parts = m_levelController ? m_levelController->GetLevelParts() : 0;
     Analytics::SendEvent("LEVEL_SKIP", "level", stats.level(), "stage", index + 1);
-    stats.SetLevel(stats.level() + 1);
-    stats.SetRestarts(0);
-    stats.SetGloabalLevel(stats.gloabalLevel() + parts);
+    AdvanceLevel();
     StartCoroutine(LevelRestart(false));
+}
+
+// A won or skipped level: the next one, restarts from 0, and its stages counted. The stored
+// counters stop at the top of the int range rather than wrap.
+void Game::AdvanceLevel() {
+    Stats& stats = Stats::Instance();
+    const int parts = m_levelController ? m_levelController->GetLevelParts() : 0;
+    stats.SetLevel(Mathf::SaturatingAdd(stats.level(), 1));
+    stats.SetRestarts(0);
+    stats.SetGloabalLevel(Mathf::SaturatingAdd(stats.gloabalLevel(), parts));
 }
 
 void Game::AdShown(bool rewarded) {
@@ -171,8 +177,8 @@ void Game::AdHidden(bool rewarded) {
 int Game::GetLevelNum(int level) const {
     const AssetCointainer* assets = AssetCointainer::Instance();
     const int count = assets ? static_cast<int>(assets->m_levels.size()) : 0;
-    if (count == 0) return 0;
-    return (level - 1) % count;
+    // Wrapped the floor way, so even a level below 1 names a template.
+    return Mathf::WrapIndex(static_cast<long long>(level) - 1, count);
 }
 
 void Game::LoadLevel(int num) {

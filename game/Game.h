@@ -31,7 +31,7 @@ public:
     void AdShown(bool rewarded);
     void AdHidden(bool rewarded);
 
-    int GetLevelNum(int level) const;  // template index for a stored level number (from 1)
+    int GetLevelNum(int level) const;  // template index for a stored level number (from 1); never negative
     void LoadLevel(int num);
     void DeleteLevel();
 
@@ -54,6 +54,7 @@ public:
 private:
     Coroutine LevelUpdateScene();
     Coroutine LevelContinue();
+    void AdvanceLevel();
 
     static Ref<Game> _instance;
 };

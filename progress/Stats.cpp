@@ -1,7 +1,10 @@
 #include "progress/Stats.h"
 
+#include <algorithm>
+
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Mathf.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/RemoteSettings.h"
 #include "services/Analytics.h"
@@ -37,9 +40,14 @@ KeyValueStore* Stats::Store() const {
     return store;
 }
 
-int Stats::ReadInt(const char* key, int defaultValue) const {
+int Stats::ReadInt(const std::string& key, int defaultValue, int min) const {
     KeyValueStore* store = Store();
-    return store ? store->GetInt(key, defaultValue) : defaultValue;
+    const int value = store ? store->GetInt(key, defaultValue) : defaultValue;
+    if (value >= min) return value;
+    if (FirstWarning(key))
+        Debug::LogWarning("Stats: the saved '" + key + "' is " + std::to_string(value) + ", below " +
+                          std::to_string(min) + "; " + std::to_string(min) + " is used.");
+    return min;
 }
 
 void Stats::WriteInt(const char* key, int value) {
@@ -67,33 +75,33 @@ Stats::Stats() : _alive(std::make_shared<bool>(true)) {
     }
 }
 
-int Stats::coins() const { return ReadInt("num_coins2", 0); }
+int Stats::coins() const { return ReadInt("num_coins2", 0, 0); }
 void Stats::SetCoins(int value) { WriteInt("num_coins2", value); }
-int Stats::level() const { return ReadInt("curr_level", 1); }
+int Stats::level() const { return ReadInt("curr_level", 1, 1); }
 void Stats::SetLevel(int value) { WriteInt("curr_level", value); }
-int Stats::gloabalLevel() const { return ReadInt("global_level", 0); }
+int Stats::gloabalLevel() const { return ReadInt("global_level", 0, 0); }
 void Stats::SetGloabalLevel(int value) { WriteInt("global_level", value); }
-int Stats::stage() const { return ReadInt("curr_stage", 0); }
+int Stats::stage() const { return ReadInt("curr_stage", 0, 0); }
 void Stats::SetStage(int value) {
     if (KeyValueStore* store = Store()) store->SetInt("curr_stage", value);
 }
-int Stats::bestScores() const { return ReadInt("best_scores", 0); }
+int Stats::bestScores() const { return ReadInt("best_scores", 0, 0); }
 void Stats::SetBestScores(int value) {
     if (value > bestScores()) WriteInt("best_scores", value);
 }
-int Stats::Skin() const { return ReadInt("skin", 0); }
+int Stats::Skin() const { return ReadInt("skin", 0, 0); }
 void Stats::SetSkin(int value) { WriteInt("skin", value); }
 std::string Stats::ShopMask() const { return GetParamStr("shop_mask", "1"); }
 void Stats::SetShopMask(const std::string& value) { SetParam("shop_mask", value); }
-int Stats::SkinToOpen() const { return ReadInt("skin_to_open", 1); }
+int Stats::SkinToOpen() const { return ReadInt("skin_to_open", 1, 0); }
 void Stats::SetSkinToOpen(int value) { WriteInt("skin_to_open", value); }
-int Stats::RewCarCounter() const { return ReadInt("rew_counter", 0); }
+int Stats::RewCarCounter() const { return ReadInt("rew_counter", 0, 0); }
 void Stats::SetRewCarCounter(int value) { WriteInt("rew_counter", value); }
-int Stats::CarsUnlocked() const { return ReadInt("cars_unlocked", 0); }
+int Stats::CarsUnlocked() const { return ReadInt("cars_unlocked", 0, 0); }
 void Stats::SetCarsUnlocked(int value) { WriteInt("cars_unlocked", value); }
-int Stats::adCounter() const { return ReadInt("ad_counter", 0); }
+int Stats::adCounter() const { return ReadInt("ad_counter", 0, 0); }
 void Stats::SetAdCounter(int value) { WriteInt("ad_counter", value); }
-int Stats::RewardedCount() const { return ReadInt("rewarded_counter", 0); }
+int Stats::RewardedCount() const { return ReadInt("rewarded_counter", 0, 0); }
 void Stats::SetRewardedCount(int value) { WriteInt("rewarded_counter", value); }
 bool Stats::muteSFX() const { return ReadInt("sfx_mute", 0) != 0; }
 void Stats::SetMuteSFX(bool value) { WriteInt("sfx_mute", value ? 1 : 0); }
@@ -112,10 +120,7 @@ bool Stats::HasParam(const std::string& name) const {
     return store && store->HasKey(name);
 }
 
-int Stats::GetParamInt(const std::string& name, int defValue) const {
-    KeyValueStore* store = Store();
-    return store ? store->GetInt(name, defValue) : defValue;
-}
+int Stats::GetParamInt(const std::string& name, int defValue) const { return ReadInt(name, defValue); }
 
 float Stats::GetParamFloat(const std::string& name, float defValue) const {
     KeyValueStore* store = Store();
@@ -149,7 +154,7 @@ void Stats::SetParam(const std::string& name, float value) {
 }
 
 int Stats::ParamIncInt(const std::string& name, int addValue) {
-    const int value = GetParamInt(name, 0) + addValue;
+    const int value = Mathf::SaturatingAdd(GetParamInt(name, 0), addValue);
     SetParam(name, value);
     return value;
 }
@@ -188,6 +193,16 @@ int Stats::GetRemoteInt(const std::string& name, int defaultValue) const {
     return remote ? remote->GetInt(name, defaultValue) : defaultValue;
 }
 
+int Stats::GetRemoteInt(const std::string& name, int defaultValue, int min, int max) const {
+    const int value = GetRemoteInt(name, defaultValue);
+    if (value >= min && value <= max) return value;
+    if (FirstWarning("remote:" + name))
+        Debug::LogWarning("Remote setting '" + name + "' is " + std::to_string(value) + ", outside " +
+                          std::to_string(min) + " to " + std::to_string(max) + "; the game's default " +
+                          std::to_string(defaultValue) + " is used.");
+    return defaultValue;
+}
+
 float Stats::GetRemoteFloat(const std::string& name, float defaultValue) const {
     RemoteSettings* remote = Service<RemoteSettings>();
     return remote ? remote->GetFloat(name, defaultValue) : defaultValue;
@@ -211,7 +226,10 @@ TrustedClock::LocalTime Stats::TimeNow() const {
     return TrustedClock::LocalTime(device.utc.time_since_epoch() + device.utcOffset);
 }
 
-int Stats::DaysFromStart() const { return static_cast<int>(duration_cast<days>(TimeNow() - _firstStart).count()); }
+// A first day after today (the device clock was wrong then and has been put right) counts as today.
+int Stats::DaysFromStart() const {
+    return std::max(0, static_cast<int>(duration_cast<days>(TimeNow() - _firstStart).count()));
+}
 
 void Stats::SetTimer(const std::string& name, int seconds) {
     SetParam("timer_" + name, TrustedClock::DateTimeText(TimeNow() + std::chrono::seconds(seconds)));
@@ -240,12 +258,15 @@ void Stats::Load() {
         return;
     }
     const std::string text = store->GetString("first_start_day", "");
-    if (const auto stored = TrustedClock::Parse(text)) {
+    const auto stored = TrustedClock::Parse(text);
+    if (stored && floor<days>(*stored) <= _firstStart) {
         _firstStart = floor<days>(*stored);
         return;
     }
-    // A day we cannot read restarts the count rather than leaving it undefined.
-    Debug::LogWarning("Stats: the first-start day \"" + text + "\" is not a date; today counts as the first day.");
+    // A day we cannot read restarts the count rather than leaving it undefined; a day still
+    // to come (the device clock was ahead then) would hold the count at 0 until it comes.
+    Debug::LogWarning("Stats: the first-start day \"" + text + "\" is " + (stored ? "after today" : "not a date") +
+                      "; today counts as the first day.");
     SetParam("first_start_day", TrustedClock::DateText(now));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -20,6 +22,9 @@ class KeyValueStore;
 // (logged once).
 //
 // Properties follow the engine's style: `coins()` reads, `SetCoins(v)` writes and saves.
+// Whatever the store holds, each property reads inside its range (levels from 1, counts
+// from 0): a damaged or hand-edited value is brought into range with one warning, and play
+// goes on.
 class Stats {
 public:
     using TempVar = std::variant<int, float>;
@@ -76,7 +81,7 @@ public:
     void SetParam(const std::string& name, int value);
     void SetParam(const std::string& name, const std::string& value);
     void SetParam(const std::string& name, float value);
-    int ParamIncInt(const std::string& name, int addValue);  // absent counts as 0; saves; new value
+    int ParamIncInt(const std::string& name, int addValue);  // absent counts as 0; saves; new value (saturating)
     // The developer menu's clear-save: every key deleted and saved. The first-start day of
     // this process stays; the next process counts its own start as day 0.
     void ClearSave();
@@ -91,6 +96,9 @@ public:
 
     // Remote settings: the service's current value, or the default until (and unless) it has one.
     int GetRemoteInt(const std::string& name, int defaultValue) const;
+    // The same for a value that only makes sense in [min, max]: one outside reads as the
+    // default, with one warning per key (a negative interval or reward is a server mistake).
+    int GetRemoteInt(const std::string& name, int defaultValue, int min, int max) const;
     float GetRemoteFloat(const std::string& name, float defaultValue) const;
     bool GetRemoteBool(const std::string& name, bool defaultValue) const;
     std::string GetRemoteStr(const std::string& name, const std::string& defaultValue) const;
@@ -98,7 +106,7 @@ public:
 
     // Time, on the trusted local clock.
     TrustedClock::LocalTime TimeNow() const;
-    int DaysFromStart() const;                         // 0 on the first day, +1 at each local midnight
+    int DaysFromStart() const;                         // 0 on the first day, +1 at each local midnight; never below 0
     void SetTimer(const std::string& name, int seconds);
     float GetTimer(const std::string& name) const;     // seconds left; 0 or less once run out
     bool HasTimer(const std::string& name) const;      // stored and still running
@@ -118,8 +126,11 @@ public:
 private:
     Stats();
     KeyValueStore* Store() const;
-    int ReadInt(const char* key, int defaultValue) const;
+    // The one guarded read of a stored int: a value below `min` reads as `min`, with one
+    // warning per key in this run. The store itself refuses what is not a 32-bit int.
+    int ReadInt(const std::string& key, int defaultValue, int min = std::numeric_limits<int>::min()) const;
     void WriteInt(const char* key, int value);
+    bool FirstWarning(const std::string& key) const { return _warnedKeys.insert(key).second; }
 
     static std::unique_ptr<Stats> _instance;
     std::unordered_map<std::string, TempVar> _tempVars;
@@ -128,4 +139,5 @@ private:
     int _restarts = 0;
     std::shared_ptr<bool> _alive;  // lets the remote settings' handler outlive a Reset() harmlessly
     mutable bool _storeMissingLogged = false;
+    mutable std::set<std::string> _warnedKeys;  // keys whose bad value was reported in this run
 };

@@ -1,5 +1,8 @@
 #include "services/ADs.h"
 
+#include <limits>
+
+#include "platform/core/Mathf.h"
 #include "platform/time/Time.h"
 #include "progress/Stats.h"
 #include "services/ADsMediation.h"
@@ -16,6 +19,9 @@ void DebugLine(const std::string& line) {
 int NowSeconds() { return static_cast<int>(Time::unscaledTime()); }
 
 constexpr const char* kLastInterstitialTime = "last_show_interstitial_time";
+// Seconds between interstitials when the remote settings give none, or one below 0.
+constexpr int kDefaultIntervalSeconds = 38;
+constexpr int kMaxSeconds = std::numeric_limits<int>::max();
 }  // namespace
 
 ADs& ADs::Instance() {
@@ -72,8 +78,10 @@ bool ADs::ShowInterstitialAuto() {
         Analytics::SendEvent("SHOW_INTERSTITIAL", "has", result ? 1 : 0);
     } else if (c >= stats.GetRemoteInt("ad_interstitial_start_at", 2)) {
         const int day = stats.DaysFromStart();
-        const int fallback = stats.GetRemoteInt("ad_interstitial_interval_day_x", 38);
-        const int seconds = stats.GetRemoteInt("ad_interstitial_interval_day" + std::to_string(day), fallback);
+        const int fallback =
+            stats.GetRemoteInt("ad_interstitial_interval_day_x", kDefaultIntervalSeconds, 0, kMaxSeconds);
+        const int seconds =
+            stats.GetRemoteInt("ad_interstitial_interval_day" + std::to_string(day), fallback, 0, kMaxSeconds);
         result = ShowInterstitialInterval(seconds);
     }
     stats.SetAdCounter(c + 1);
@@ -82,11 +90,14 @@ bool ADs::ShowInterstitialAuto() {
 
 bool ADs::ShowInterstitialInterval(int seconds) {
     Stats& stats = Stats::Instance();
-    const int now = NowSeconds();
-    const int last = stats.GetTempVarInt(kLastInterstitialTime, now - seconds);
+    // A negative interval would show an interstitial at every occasion: it is a mistake, not "no pacing".
+    if (seconds < 0) seconds = kDefaultIntervalSeconds;
+    // 64 bits: neither a huge interval nor a last time far ahead can overflow the difference.
+    const long long now = NowSeconds();
+    const long long last = stats.GetTempVarInt(kLastInterstitialTime, static_cast<int>(now - seconds));
     if (now - last < seconds) return false;
     const bool result = ShowInterstitial();
-    if (result) stats.SetTempVar(kLastInterstitialTime, now);
+    if (result) stats.SetTempVar(kLastInterstitialTime, static_cast<int>(now));
     Analytics::SendEvent("SHOW_INTERSTITIAL", "has", result ? 1 : 0);
     return result;
 }
@@ -112,7 +123,9 @@ void ADs::onRewardedCompleted(const std::string&) {
     Analytics::SendEvent("AdImpression", "ad_type", "rewarded", "counter", n);
     // A rewarded advert restarts the interstitial interval.
     if (stats.GetRemoteBool("ad_interstitial_rewarded_interval", true))
-        stats.SetTempVar(kLastInterstitialTime, NowSeconds() + stats.GetRemoteInt("ad_interstitial_rewarded_interval_plus", 0));
+        stats.SetTempVar(kLastInterstitialTime,
+                         Mathf::SaturatingAdd(NowSeconds(), stats.GetRemoteInt("ad_interstitial_rewarded_interval_plus",
+                                                                               0, 0, kMaxSeconds)));
 }
 
 void ADs::onRewardedClosed(const std::string&, int value) {

@@ -50,6 +50,20 @@ struct Mathf {
     }
     static constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
+    // a + b held at the ends of the int range instead of overflowing.
+    static constexpr int SaturatingAdd(int a, int b) {
+        const long long sum = static_cast<long long>(a) + b;
+        if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+        if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+        return static_cast<int>(sum);
+    }
+    // value wrapped into [0, count), negatives included (-1 -> count - 1); 0 when count <= 0.
+    static constexpr int WrapIndex(long long value, int count) {
+        if (count <= 0) return 0;
+        const long long r = value % count;
+        return static_cast<int>(r < 0 ? r + count : r);
+    }
+
     static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
     // Where value sits between a and b, clamped to [0, 1]; 0 when a == b.

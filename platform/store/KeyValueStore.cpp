@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -17,7 +19,63 @@ namespace fs = std::filesystem;
 namespace {
 
 enum Kind : int { kIntKind = 0, kFloatKind = 1, kTextKind = 2 };
-using Value = std::variant<int, float, std::string>;
+// An entry the game could not have written (a hand-edited or damaged file). It keeps its key,
+// so HasKey() still sees it, and reads as the caller's default whatever type is asked for.
+struct Damaged {};
+using Value = std::variant<int, float, std::string, Damaged>;
+
+// Nothing the game stores comes near these; a larger key or text is damage, not progress.
+constexpr int kMaxKeyBytes = 1024;
+constexpr int kMaxTextBytes = 64 * 1024;
+
+const char* SqlTypeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "a whole number";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "NULL";
+    }
+}
+
+// Reads the value of one row of the prefs table by its kind. Anything the game never writes
+// (an int outside 32 bits, a float that is not finite, a blob or NULL, an unknown kind) is
+// Damaged, and the reason is returned.
+std::string ReadValue(sqlite3_stmt* row, Value& out) {
+    out = Damaged{};
+    // The types first: sqlite3_column_type is undefined once a value has been converted.
+    const int kindType = sqlite3_column_type(row, 1);
+    const int type = sqlite3_column_type(row, 2);
+    const sqlite3_int64 kind = kindType == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : -1;
+    switch (kind) {
+        case kIntKind: {
+            if (type != SQLITE_INTEGER) return std::string("an int entry holds ") + SqlTypeName(type);
+            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+                return "the int " + std::to_string(value) + " is outside 32 bits";
+            out = static_cast<int>(value);
+            return "";
+        }
+        case kFloatKind: {
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+                return std::string("a float entry holds ") + SqlTypeName(type);
+            const double value = sqlite3_column_double(row, 2);
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+                return "the float " + std::to_string(value) + " is not a finite float";
+            out = static_cast<float>(value);
+            return "";
+        }
+        case kTextKind: {
+            if (type != SQLITE_TEXT) return std::string("a text entry holds ") + SqlTypeName(type);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+            const int bytes = sqlite3_column_bytes(row, 2);
+            if (bytes > kMaxTextBytes) return "its text of " + std::to_string(bytes) + " bytes is too long";
+            out = std::string(text ? text : "", static_cast<size_t>(bytes));
+            return "";
+        }
+        default: return "its kind is not int, float or text";
+    }
+}
 
 // Errors that mean the file is not a store we can read, as opposed to one we may not open.
 bool IsUnreadable(int rc) {
@@ -102,17 +160,20 @@ struct KeyValueStore::Impl {
             if ((rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr)) != SQLITE_OK)
                 return fail(rc);
             while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-                std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-                switch (sqlite3_column_int(select, 1)) {
-                    case kIntKind: values[key] = sqlite3_column_int(select, 2); break;
-                    case kFloatKind: values[key] = static_cast<float>(sqlite3_column_double(select, 2)); break;
-                    default: {
-                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-                        values[key] = text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 2)))
-                                           : std::string();
-                    }
+                const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+                const int keyBytes = sqlite3_column_bytes(select, 0);
+                if (!keyText || keyBytes > kMaxKeyBytes) {
+                    Debug::LogWarning("The saved progress in '" + path +
+                                      "' has an entry without a usable key; it is ignored.");
+                    continue;
                 }
+                std::string key(keyText, static_cast<size_t>(keyBytes));
+                Value value;
+                const std::string damage = ReadValue(select, value);
+                if (!damage.empty())
+                    Debug::LogWarning("The saved value '" + key + "' in '" + path + "' is damaged (" + damage +
+                                      "); the game's default is used.");
+                values[key] = std::move(value);
             }
             sqlite3_finalize(select);
             if (rc != SQLITE_DONE) return fail(rc);
@@ -176,10 +237,11 @@ struct KeyValueStore::Impl {
         } else if (const float* f = std::get_if<float>(&value)) {
             sqlite3_bind_int(upsert, 2, kFloatKind);
             sqlite3_bind_double(upsert, 3, *f);
-        } else {
-            const std::string& s = std::get<std::string>(value);
+        } else if (const std::string* s = std::get_if<std::string>(&value)) {
             sqlite3_bind_int(upsert, 2, kTextKind);
-            sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(upsert, 3, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+        } else {
+            return false;  // only values the game set are pending, never a damaged one
         }
         return Step(upsert);
     }

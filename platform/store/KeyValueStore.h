@@ -8,7 +8,10 @@
 // data folder. Setters change the values in memory; Save() writes every change since the
 // last save in one transaction, so a crash or kill at any moment leaves either the old or
 // the new values on disk. Each entry has one type: reading it as another type returns the
-// caller's default. Keys are data: they only ever reach SQL as bound parameters.
+// caller's default. An entry the game could not have written (an int outside 32 bits, a
+// float that is not finite, a blob, NULL, text over 64 KiB) is logged once at Open() and
+// reads as the default of every type; ranges of the game's own values are checked where
+// they are read (progress/Stats). Keys are data: they only ever reach SQL as bound parameters.
 class KeyValueStore : public EngineSubsystem {
 public:
     static constexpr const char* kFileName = "store.db";

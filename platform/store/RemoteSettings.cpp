@@ -1,10 +1,14 @@
 #include "platform/store/RemoteSettings.h"
 
 #include <httplib.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -31,14 +35,39 @@ struct Answer {
 };
 
 // What the worker shares with the main thread. The worker owns its HTTP client; the main
-// thread may only stop() it, under the mutex, to cut a fetch short at shutdown.
+// thread cuts a fetch short at shutdown by shutting down the client's sockets through
+// duplicates kept here, which wakes every wait (connecting, the TLS handshake, reading) at
+// once. httplib's own stop() cannot do that: it waits until a handshake is over, so a
+// server that never answers would hold the program's exit for the whole timeout. The
+// duplicates are ours, so their numbers cannot be reused while we may still shut them down.
 struct FetchState {
     std::mutex mutex;
     mutable std::condition_variable doneSignal;
     bool done = false;
     bool cancelled = false;
-    httplib::Client* client = nullptr;
+    std::vector<int> sockets;
     Answer answer;
+
+    ~FetchState() { CloseSockets(); }
+    // From the client's socket-options hook, on the worker, for each socket it creates.
+    void Adopt(int sock) {
+        const int copy = fcntl(sock, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) return;
+        std::lock_guard lock(mutex);
+        if (cancelled) shutdown(copy, SHUT_RDWR);
+        sockets.push_back(copy);
+    }
+    void Cancel() {
+        std::lock_guard lock(mutex);
+        cancelled = true;
+        for (int fd : sockets) shutdown(fd, SHUT_RDWR);
+    }
+    // Once the client is done: a duplicate left open would keep the connection up.
+    void CloseSockets() {
+        std::lock_guard lock(mutex);
+        for (int fd : sockets) close(fd);
+        sockets.clear();
+    }
 };
 
 std::string NoAnswerReason(httplib::Error error) {
@@ -105,10 +134,10 @@ Answer Download(const std::string& address, double timeoutSeconds, FetchState& s
     client.set_connection_timeout(whole / 1000000, whole % 1000000);
     client.set_read_timeout(whole / 1000000, whole % 1000000);
     client.set_write_timeout(whole / 1000000, whole % 1000000);
+    client.set_socket_options([&state](socket_t sock) { state.Adopt(sock); });
     {
         std::lock_guard lock(state.mutex);
         if (state.cancelled) return a;
-        state.client = &client;
     }
 
     // The read timeout bounds each wait; the deadline bounds a server that trickles bytes.
@@ -141,10 +170,7 @@ Answer Download(const std::string& address, double timeoutSeconds, FetchState& s
             body.append(data, size);
             return true;
         });
-    {
-        std::lock_guard lock(state.mutex);
-        state.client = nullptr;
-    }
+    state.CloseSockets();
 
     a.code = result ? result->status : status;
     if (!tooBig.empty() || !late.empty()) {
@@ -216,11 +242,7 @@ RemoteSettings::RemoteSettings(std::string dataFolder) : impl_(std::make_unique<
 
 RemoteSettings::~RemoteSettings() {
     if (!impl_->worker.joinable()) return;
-    {
-        std::lock_guard lock(impl_->fetch->mutex);
-        impl_->fetch->cancelled = true;
-        if (impl_->fetch->client) impl_->fetch->client->stop();
-    }
+    if (impl_->fetch) impl_->fetch->Cancel();
     impl_->worker.join();
 }
 
@@ -276,22 +298,40 @@ void RemoteSettings::Update(float) {
 
 bool RemoteSettings::HasKey(const std::string& key) const { return impl_->values.contains(key); }
 
+// A whole number written with a fraction part ("38.0") is the int it spells.
 int RemoteSettings::GetInt(const std::string& key, int defaultValue) const {
-    const json* v = impl_->Find(key, &json::is_number_integer, "an int");
+    const json* v = impl_->Find(key, &json::is_number, "an int");
     if (!v) return defaultValue;
-    if (v->is_number_unsigned() ? v->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
-                                : (v->get<int64_t>() > std::numeric_limits<int>::max() ||
-                                   v->get<int64_t>() < std::numeric_limits<int>::min())) {
+    const char* fault = nullptr;
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (d != std::trunc(d))
+            fault = "is not a whole number";
+        else if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            fault = "is out of the int range";
+    } else if (v->is_number_unsigned() ? v->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                       : (v->get<int64_t>() > std::numeric_limits<int>::max() ||
+                                          v->get<int64_t>() < std::numeric_limits<int>::min())) {
+        fault = "is out of the int range";
+    }
+    if (fault) {
         if (impl_->warnedKeys.insert(key).second)
-            Debug::LogWarning("Remote setting '" + key + "' is out of the int range; the game's default is used.");
+            Debug::LogWarning("Remote setting '" + key + "' " + fault + "; the game's default is used.");
         return defaultValue;
     }
-    return static_cast<int>(v->get<int64_t>());
+    return v->is_number_float() ? static_cast<int>(v->get<double>()) : static_cast<int>(v->get<int64_t>());
 }
 
 float RemoteSettings::GetFloat(const std::string& key, float defaultValue) const {
     const json* v = impl_->Find(key, &json::is_number, "a number");
-    return v ? v->get<float>() : defaultValue;
+    if (!v) return defaultValue;
+    const double d = v->get<double>();
+    if (std::fabs(d) > std::numeric_limits<float>::max()) {
+        if (impl_->warnedKeys.insert(key).second)
+            Debug::LogWarning("Remote setting '" + key + "' is out of the float range; the game's default is used.");
+        return defaultValue;
+    }
+    return static_cast<float>(d);
 }
 
 bool RemoteSettings::GetBool(const std::string& key, bool defaultValue) const {

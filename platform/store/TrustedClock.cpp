@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/core/Debug.h"
 #include "platform/store/KeyValueStore.h"
 
 using namespace std::chrono;
@@ -12,6 +13,24 @@ namespace {
 
 // A stored mark that lags the handed-out one by this much is saved at the end of a frame.
 constexpr milliseconds kSaveLag = seconds(60);
+
+// A stored instant outside these years is damage, not a time the clock handed out.
+constexpr TrustedClock::UtcTime kEarliest{sys_days{year(2000) / January / 1}};
+constexpr TrustedClock::UtcTime kLatest{sys_days{year(9999) / December / 31}};
+
+// The instant stored under `key` as UTC milliseconds, if there is a plausible one.
+std::optional<TrustedClock::UtcTime> ReadInstant(const KeyValueStore& store, const char* key) {
+    if (!store.HasKey(key)) return std::nullopt;
+    const std::string stored = store.GetString(key, "");
+    long long ms = 0;
+    auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), ms);
+    const TrustedClock::UtcTime instant{milliseconds(ms)};
+    if (ec == std::errc() && end == stored.data() + stored.size() && !stored.empty() && instant >= kEarliest &&
+        instant <= kLatest)
+        return instant;
+    Debug::LogWarning(std::string("Clock: the saved '") + key + "' is not a time; it is ignored.");
+    return std::nullopt;
+}
 
 bool ReadNumber(const std::string& text, size_t pos, size_t digits, int& out) {
     if (pos + digits > text.size()) return false;
@@ -34,22 +53,31 @@ TrustedClock::Reading TrustedClock::DeviceNow() {
 }
 
 TrustedClock::TrustedClock(KeyValueStore& store, Source source) : store_(store), source_(std::move(source)) {
-    const std::string stored = store_.GetString(kMarkKey, "");
-    long long ms = 0;
-    auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), ms);
-    if (ec == std::errc() && end == stored.data() + stored.size() && !stored.empty())
-        mark_ = persistedMark_ = savedMark_ = UtcTime(milliseconds(ms));
+    if (const auto mark = ReadInstant(store_, kMarkKey)) mark_ = persistedMark_ = savedMark_ = *mark;
+    holdSince_ = persistedHold_ = ReadInstant(store_, kHoldKey);
 }
 
 TrustedClock::~TrustedClock() {
-    if (persistedMark_ != savedMark_ && store_.hasUnsavedChanges()) store_.Save();
+    if ((persistedMark_ != savedMark_ || holdUnsaved_) && store_.hasUnsavedChanges()) store_.Save();
 }
 
 TrustedClock::UtcTime TrustedClock::NowUtc() {
     lastReading_ = source_();
-    holding_ = lastReading_.utc < mark_;
-    if (!holding_) mark_ = lastReading_.utc;
-    if (mark_ != persistedMark_) Persist();
+    const UtcTime device = lastReading_.utc;
+    if (device >= mark_) {
+        holdSince_.reset();
+        mark_ = device;
+    } else {
+        // Each further set-back starts the day again, so no wind-back gains time.
+        if (!holdSince_ || device < *holdSince_) holdSince_ = device;
+        if (device - *holdSince_ >= kMaxHold) {
+            Debug::LogWarning("Clock: the device has read earlier than " + LocalText(mark_) +
+                              " for a day; its clock is taken as right from " + LocalText(device) + ".");
+            holdSince_.reset();
+            mark_ = device;
+        }
+    }
+    if (mark_ != persistedMark_ || holdSince_ != persistedHold_) Persist();
     return mark_;
 }
 
@@ -59,22 +87,40 @@ TrustedClock::LocalTime TrustedClock::Now() {
 }
 
 void TrustedClock::Persist() {
-    store_.SetString(kMarkKey, std::to_string(mark_.time_since_epoch().count()));
-    persistedMark_ = mark_;
+    if (mark_ != persistedMark_) {
+        store_.SetString(kMarkKey, std::to_string(mark_.time_since_epoch().count()));
+        persistedMark_ = mark_;
+    }
+    if (holdSince_ != persistedHold_) {
+        if (holdSince_)
+            store_.SetString(kHoldKey, std::to_string(holdSince_->time_since_epoch().count()));
+        else
+            store_.DeleteKey(kHoldKey);
+        persistedHold_ = holdSince_;
+        holdUnsaved_ = true;
+    }
 }
 
 void TrustedClock::EndOfFrame() {
-    if (persistedMark_ - savedMark_ < kSaveLag) return;
+    // A hold that begins or ends is saved at the end of its frame, so a kill cannot restart
+    // its day; a mark that went back always comes with one.
+    if (persistedMark_ - savedMark_ < kSaveLag && !holdUnsaved_) return;
     // Any save of the store since the mark changed already wrote it.
-    if (!store_.hasUnsavedChanges() || store_.Save()) savedMark_ = persistedMark_;
+    if (!store_.hasUnsavedChanges() || store_.Save()) {
+        savedMark_ = persistedMark_;
+        holdUnsaved_ = false;
+    }
+}
+
+std::string TrustedClock::LocalText(UtcTime time) const {
+    return DateTimeText(LocalTime(time.time_since_epoch() + lastReading_.utcOffset));
 }
 
 std::string TrustedClock::StatusText() const {
     if (mark_ == UtcTime{}) return "Clock: not read yet";
-    const auto local = [&](UtcTime t) { return DateTimeText(LocalTime(t.time_since_epoch() + lastReading_.utcOffset)); };
-    if (!holding_) return "Clock OK " + local(mark_);
+    if (!holdSince_) return "Clock OK " + LocalText(mark_);
     const long long behind = duration_cast<seconds>(mark_ - lastReading_.utc).count();
-    return "Clock HELD at " + local(mark_) + ": device reads " + local(lastReading_.utc) + ", " +
+    return "Clock HELD at " + LocalText(mark_) + ": device reads " + LocalText(lastReading_.utc) + ", " +
            std::to_string(behind) + " s earlier";
 }
 
