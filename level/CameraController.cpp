@@ -44,7 +44,12 @@ void CameraController::SaveCamPos() {
     m_checkpointRot = transform()->rotation();
 }
 
-void CameraController::RestoreCamPos() { transform()->SetPositionAndRotation(m_checkpointPos, m_checkpointRot); }
+// The glide target goes too: the one held now belongs to the lost level, and gliding on
+// toward it would pull the camera off the checkpoint before the new crowd sends its own.
+void CameraController::RestoreCamPos() {
+    transform()->SetPositionAndRotation(m_checkpointPos, m_checkpointRot);
+    m_targetPos = m_checkpointPos;
+}
 
 void CameraController::SetCamPerspective() {
     if (m_camera) m_camera->SetOrthographic(false);

@@ -29,7 +29,8 @@ public:
     Vector3 GetCamPos() const;
     Quaternion GetCamRotation() const;
     void SaveCamPos();
-    // Back to the checkpoint at once; gliding stays as it was.
+    // Back to the checkpoint at once, at rest there: gliding stays as it was, the target
+    // is the checkpoint until the next MoveCamPos.
     void RestoreCamPos();
     void SetCamPerspective();
     void SetCamOrtographic();

@@ -223,6 +223,32 @@ TEST_F(GameTest, ContinueResumesTheLostStageInAFreshCloneKeepingTheStartedFlag) 
     EXPECT_EQ(Crowd(), 5) << "the crowd that passed the stage before: one, and two joining at each target";
 }
 
+TEST_F(GameTest, AContinuedStageStartsWithTheCameraAtRestAtTheCheckpoint) {
+    Boot(LevelShape{4, 6, 2, 1});
+    PastLaunch();
+    Level()->CheckFinish();
+    Frames(30);
+    Level()->CheckFinish();
+    Frames(30);
+    const Vector3 checkpoint = camera->m_checkpointPos;
+    const Quaternion checkpointRot = camera->m_checkpointRot;
+    camera->MoveCamPos(checkpoint + Vector3(0, 0, 138));  // where the lost crowd had led the camera
+    LoseCrowd();
+
+    game->Continue();
+    for (int i = 0; i < 5 && Crowd() == 0; ++i) Frames(1);
+    ASSERT_GT(Crowd(), 0) << "the fresh clone has started its stage";
+    EXPECT_EQ(camera->GetCamPos(), checkpoint);
+    EXPECT_EQ(camera->GetCamRotation(), checkpointRot);
+    EXPECT_TRUE(camera->m_smoothMove) << "gliding stays on for the new crowd's targets";
+
+    const Vector3 start = camera->GetCamPos();
+    Frames(1);
+    EXPECT_LT(Vector3::Distance(camera->GetCamPos(), start), 0.5f)
+        << "the camera follows the new crowd from the checkpoint, not the lost one's target";
+    EXPECT_LT(camera->m_targetPos.z, checkpoint.z + 20.0f);
+}
+
 TEST_F(GameTest, AfterAnAdvertSoundAndVibrationFollowTheStoredSettings) {
     Boot(LevelShape{});
     Stats::Instance().SetMuteSFX(true);

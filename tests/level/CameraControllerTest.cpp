@@ -81,8 +81,12 @@ TEST_F(CameraControllerTest, TheCheckpointComesBackAtOnceAndTheGlideGoesOn) {
     cam->RestoreCamPos();
     EXPECT_EQ(cam->GetCamPos(), Vector3(0, 15, 20));
     EXPECT_EQ(cam->GetCamRotation(), stageOne);
+    EXPECT_TRUE(cam->m_smoothMove) << "gliding was on and stays on";
     Frames(1);
-    EXPECT_GT(cam->GetCamPos().z, 20.0f) << "gliding was on and stays on";
+    EXPECT_EQ(cam->GetCamPos(), Vector3(0, 15, 20)) << "the target from before the checkpoint is gone";
+    cam->MoveCamPos({0, 15, 200});
+    Frames(1);
+    EXPECT_GT(cam->GetCamPos().z, 20.0f) << "the next target is glided to";
     EXPECT_EQ(cam->GetCamRotation(), stageOne);
 }
 
