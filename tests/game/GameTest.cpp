@@ -38,6 +38,31 @@ INSTANTIATE_TEST_SUITE_P(Levels, GameCycleTest,
                          ::testing::Values(CycleCase{1, 0}, CycleCase{2, 1}, CycleCase{5, 4}, CycleCase{6, 0},
                                            CycleCase{11, 0}));
 
+TEST_F(GameTest, EveryLevelNumberNamesATemplate) {
+    Boot(Templates(5));
+    const std::pair<int, int> cases[] = {{0, 4}, {-1, 3}, {-2147483647 - 1, 1}, {2147483647, 1}};
+    for (const auto& [level, index] : cases) EXPECT_EQ(game->GetLevelNum(level), index) << level;
+}
+
+TEST_F(GameTest, ProgressAtTheTopOfTheIntRangeWinsOnWithoutWrapping) {
+    Stats& stats = Stats::Instance();
+    stats.SetLevel(2147483647);
+    stats.SetGloabalLevel(2147483646);
+    Boot(Templates(5, LevelShape{3, 2, 2, 1}));
+    EXPECT_EQ(game->m_level->name, "Level 1(Clone)");
+    for (int i = 0; i < 3; ++i) Level()->CheckFinish();
+    ASSERT_TRUE(Level()->m_StartFight());
+    ASSERT_EQ(Events("STAGE_COMPL").size(), 3u);
+    for (const AnalyticsRecord& r : Events("STAGE_COMPL")) EXPECT_EQ(Param(r, "global"), "2147483647");
+    Level()->WinFight();
+    EXPECT_EQ(stats.level(), 2147483647);
+    EXPECT_EQ(stats.gloabalLevel(), 2147483647);
+    game->Restart(false);
+    Frames(1);
+    EXPECT_EQ(game->m_level->name, "Level 1(Clone)");
+    EXPECT_EQ(Crowd(), 1) << "the level plays";
+}
+
 TEST_F(GameTest, PressesInTheLaunchQuarterSecondOrAfterTheLossChangeNothing) {
     Boot(LevelShape{});
     game->m_TrajectoryOnStarted = true;  // a press must not finish the stage here

@@ -8,6 +8,7 @@
 #include "tests/platform/EngineFixture.h"
 #include "tests/platform/store/FakeDevice.h"
 #include "tests/platform/store/LogCapture.h"
+#include "tests/platform/store/PlantedRow.h"
 #include "tests/TempFolder.h"
 #include "ui/UIProc.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using storetest::LogCapture;
 using storetest::FakeDevice;
+using storetest::PlantRow;
 
 // Made before the engine and gone after it, so the engine's services never outlive them.
 struct StatsWorld {
@@ -116,6 +118,60 @@ TEST_F(StatsTest, EveryPropertyIsSavedAtOnceUnderItsKeyAndReadBackLater) {
         for (const Property& p : properties)
             EXPECT_EQ(p.get(later), std::string(p.key).ends_with("_mute") ? 1 : expected++) << p.key;
         EXPECT_EQ(later.ShopMask(), "1011");
+    });
+}
+
+// What a damaged or hand-edited store may hold under an int key, planted in the file itself.
+const char* const kBadInts[] = {"-7", "-2147483648", "'twelve'", "x'0c00'", "NULL", "1099511627776" /* 2^40 */, "12.5"};
+
+TEST_F(StatsTest, EveryCountReadsInsideItsRangeWhateverTheStoreHolds) {
+    const Property counts[] = {
+        {"curr_level", &Stats::SetLevel, &Stats::level},  // levels count from 1
+        {"num_coins2", &Stats::SetCoins, &Stats::coins},
+        {"global_level", &Stats::SetGloabalLevel, &Stats::gloabalLevel},
+        {"curr_stage", &Stats::SetStage, &Stats::stage},
+        {"best_scores", &Stats::SetBestScores, &Stats::bestScores},
+        {"skin", &Stats::SetSkin, &Stats::Skin},
+        {"rew_counter", &Stats::SetRewCarCounter, &Stats::RewCarCounter},
+        {"cars_unlocked", &Stats::SetCarsUnlocked, &Stats::CarsUnlocked},
+        {"ad_counter", &Stats::SetAdCounter, &Stats::adCounter},
+        {"rewarded_counter", &Stats::SetRewardedCount, &Stats::RewardedCount},
+    };
+    for (const char* bad : kBadInts) {
+        for (const Property& p : counts) ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), p.key, "0", bad));
+        log.lines.clear();
+        NextProcess([&](Stats& later, KeyValueStore&) {
+            for (const Property& p : counts) {
+                const int lowest = std::string(p.key) == "curr_level" ? 1 : 0;
+                EXPECT_EQ(p.get(later), lowest) << p.key << " holding " << bad;
+                EXPECT_EQ(p.get(later), lowest) << p.key << " read again";
+            }
+        });
+        // One line per bad value, however often it is read.
+        EXPECT_EQ(log.lines.size(), std::size(counts)) << bad;
+        for (const Property& p : counts) {
+            const std::string quoted = std::string("'") + p.key + "'";
+            EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                    [&](const std::string& line) { return line.find(quoted) != std::string::npos; }),
+                      1)
+                << p.key << " holding " << bad;
+        }
+    }
+    for (const Property& p : counts) ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), p.key, "0", "0"));
+    log.lines.clear();
+    NextProcess([](Stats& later, KeyValueStore&) { EXPECT_EQ(later.level(), 1); });
+    ASSERT_EQ(log.lines.size(), 1u) << "0 is a count, but not a level";
+    EXPECT_NE(log.lines[0].find("'curr_level'"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(StatsTest, CountersAtTheTopOfTheRangeStayThereWhenRaised) {
+    ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "ad_impr_banner", "0", "2147483647"));
+    ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "ad_impr_rewarded", "0", "'lots'"));
+    NextProcess([](Stats& later, KeyValueStore& s) {
+        EXPECT_EQ(later.ParamIncInt("ad_impr_banner", 1), 2147483647);
+        EXPECT_EQ(later.ParamIncInt("ad_impr_banner", -2147483647 - 1), -1);
+        EXPECT_EQ(later.ParamIncInt("ad_impr_rewarded", 1), 1) << "a damaged counter starts again";
+        EXPECT_EQ(s.GetInt("ad_impr_rewarded", 0), 1);
     });
 }
 

@@ -2,9 +2,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/store/KeyValueStore.h"
 #include "tests/platform/store/LogCapture.h"
+#include "tests/platform/store/PlantedRow.h"
 #include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -12,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using storetest::LogCapture;
+using storetest::PlantRow;
 
 class KeyValueStoreTest : public ::testing::Test {
 protected:
@@ -51,6 +54,58 @@ TEST_F(KeyValueStoreTest, TypedEntriesSurviveAReopenAndOtherTypesReadAsTheDefaul
     EXPECT_EQ(store->GetString("coins", "none"), "none");
     EXPECT_EQ(store->GetInt("absent", 9), 9);
     EXPECT_FALSE(store->HasKey("absent"));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+struct PlantedCase {
+    const char* kind;
+    const char* value;
+};
+
+// Rows the game could never have written: each reads as the default of every type, keeps its
+// key, and is reported once when the store opens; setting the key repairs it.
+TEST_F(KeyValueStoreTest, AValueTheGameCouldNotHaveWrittenReadsAsTheDefault) {
+    const PlantedCase damaged[] = {
+        {"0", "'twelve'"}, {"0", "x'0c00'"}, {"0", "NULL"}, {"0", "1099511627776"} /* 2^40 */, {"0", "-2147483649"},
+        {"0", "12.0"},     {"1", "'0.5'"},   {"1", "9e300"}, {"1", "NULL"},   {"2", "x'31'"},
+        {"2", "NULL"},     {"2", "printf('%.70000c', 'x')"} /* over 64 KiB */, {"7", "1"}, {"'int'", "1"},
+    };
+    for (const PlantedCase& c : damaged) {
+        SCOPED_TRACE(std::string("kind ") + c.kind + ", value " + c.value);
+        ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "bad", c.kind, c.value));
+        ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "good", "0", "2147483647"));
+        log.lines.clear();
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->HasKey("bad"));
+        EXPECT_EQ(store->GetInt("bad", 3), 3);
+        EXPECT_EQ(store->GetFloat("bad", 3.5f), 3.5f);
+        EXPECT_EQ(store->GetString("bad", "three"), "three");
+        EXPECT_EQ(store->GetInt("good", 0), 2147483647);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("'bad'"), std::string::npos) << log.lines[0];
+
+        store->SetInt("bad", 4);
+        ASSERT_TRUE(store->Save());
+        store.reset();
+        log.lines.clear();
+        EXPECT_EQ(Open()->GetInt("bad", 3), 4);
+        EXPECT_TRUE(log.lines.empty());
+    }
+}
+
+TEST_F(KeyValueStoreTest, TheEdgesOfEachTypeAreStillValues) {
+    ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "lowest", "0", "-2147483648"));
+    ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "highest", "0", "2147483647"));
+    ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "whole float", "1", "3"));
+    ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "big float", "1", "-3.4e38"));
+    ASSERT_NO_FATAL_FAILURE(PlantRow(dir.path(), "empty text", "2", "''"));
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("lowest", 0), std::numeric_limits<int>::min());
+    EXPECT_EQ(store->GetInt("highest", 0), std::numeric_limits<int>::max());
+    EXPECT_EQ(store->GetFloat("whole float", 0.0f), 3.0f);
+    EXPECT_EQ(store->GetFloat("big float", 0.0f), -3.4e38f);
+    EXPECT_EQ(store->GetString("empty text", "x"), "");
     EXPECT_TRUE(log.lines.empty());
 }
 
