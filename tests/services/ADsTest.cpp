@@ -89,7 +89,48 @@ INSTANTIATE_TEST_SUITE_P(Remote, ADsIntervalTest,
                                            IntervalCase{R"({"ad_interstitial_interval_day0": 12,
                                                            "ad_interstitial_interval_day_x": 20})",
                                                         12},
-                                           IntervalCase{R"({"ad_interstitial_interval_day1": 5})", 38}));
+                                           IntervalCase{R"({"ad_interstitial_interval_day1": 5})", 38},
+                                           // A whole number may come with a fraction part.
+                                           IntervalCase{R"({"ad_interstitial_interval_day_x": 20.0})", 20},
+                                           // Below 0 would show one at every occasion: the default holds.
+                                           IntervalCase{R"({"ad_interstitial_interval_day_x": -5})", 38},
+                                           IntervalCase{R"({"ad_interstitial_interval_day0": -2147483648,
+                                                           "ad_interstitial_interval_day_x": 20})",
+                                                        20}));
+
+TEST_F(ADsTest, ExtremeIntervalsNeitherOverflowNorSwitchPacingOff) {
+    StartAds();
+    StepToSecond(3);
+    EXPECT_TRUE(ADs::ShowInterstitialInterval(2147483647)) << "the first of a run may show at once";
+    const int shownAt = NowSeconds();
+    WaitForNextInterstitial();
+    EXPECT_FALSE(ADs::ShowInterstitialInterval(2147483647));
+    EXPECT_FALSE(ADs::ShowInterstitialInterval(-2147483647 - 1)) << "below 0 paces like the default";
+    StepToSecond(shownAt + 37);
+    EXPECT_FALSE(ADs::ShowInterstitialInterval(-1));
+    StepToSecond(shownAt + 38);
+    EXPECT_TRUE(ADs::ShowInterstitialInterval(-1));
+}
+
+struct RestartCase {
+    const char* plus;
+    long long after;  // the interval restarts this many seconds after the reward
+};
+
+class ADsRewardedRestartTest : public ADsTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(ADsRewardedRestartTest, TheRestartAfterARewardStaysInRange) {
+    remoteJson = std::string(R"({"ad_interstitial_rewarded_interval_plus": )") + GetParam().plus + "}";
+    StartAds();
+    ASSERT_TRUE(ADs::ShowRewardedVideo([](int) {}));
+    ASSERT_TRUE(RunUntil([] { return Stats::Instance().HasTempVar("last_show_interstitial_time"); }));
+    const long long restart = std::min<long long>(NowSeconds() + GetParam().after, 2147483647);
+    EXPECT_EQ(Stats::Instance().GetTempVarInt("last_show_interstitial_time", -1), restart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Remote, ADsRewardedRestartTest,
+                         ::testing::Values(RestartCase{"4", 4}, RestartCase{"4.0", 4}, RestartCase{"-100", 0},
+                                           RestartCase{"2147483647", 2147483647}));
 
 TEST_F(ADsTest, ForcedOccasionIgnoresTheIntervalAndLeavesItsClock) {
     remoteJson = R"({"ad_interstitial_show_at_level": 5})";
