@@ -235,6 +235,19 @@ TEST_F(RemoteSettingsTest, AWrongTypeReadsAsTheDefaultAndIsLoggedOncePerKey) {
     EXPECT_EQ(log.lines.size(), 5u);
 }
 
+TEST_F(RemoteSettingsTest, AWholeNumberWithAFractionPartIsAnInt) {
+    dir.Write("answer.json", R"({"interval": 38.0, "below": -7.0, "half": 38.5, "huge": 3e9, "vast": 1e300})");
+    Start();
+    FetchAndDeliver(dir.File("answer.json"));
+    EXPECT_EQ(remote->GetInt("interval", 1), 38);
+    EXPECT_EQ(remote->GetInt("below", 1), -7);
+    EXPECT_EQ(remote->GetInt("half", 1), 1);
+    EXPECT_EQ(remote->GetInt("huge", 1), 1);
+    EXPECT_EQ(remote->GetFloat("huge", 1.0f), 3e9f);
+    EXPECT_EQ(remote->GetFloat("vast", 1.0f), 1.0f) << "beyond any float";
+    EXPECT_EQ(log.lines.size(), 3u);
+}
+
 TEST_F(RemoteSettingsTest, TheLastGoodAnswerServesTheNextStartsUntilANewOneArrives) {
     Start();
     FetchAndDeliver(server.Url("/ok"));
@@ -327,6 +340,35 @@ TEST_F(RemoteSettingsTest, AnEmptyAddressFetchesNothing) {
     EXPECT_FALSE(remote->isFetching());
     Frames(2);
     EXPECT_TRUE(completions.empty());
+}
+
+// A secure address whose server takes the connection and never says a word: the TLS
+// handshake waits. Ending the program must cut it short, not sit out the fetch's timeout.
+TEST_F(RemoteSettingsTest, ShuttingDownMidHandshakeDoesNotWaitForTheTimeout) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string silent = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/settings";
+
+    constexpr double kTimeoutSeconds = 120.0;
+    auto leaving = std::make_unique<RemoteSettings>(dir.path());
+    leaving->Completed.Subscribe([this](bool s, bool c, int code) { completions.push_back({s, c, code}); });
+    leaving->Fetch(silent, kTimeoutSeconds);
+    const int accepted = accept(listener, nullptr, nullptr);  // the worker is now in its handshake
+    EXPECT_GE(accepted, 0);
+    const auto start = std::chrono::steady_clock::now();
+    leaving.reset();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Far below the timeout, so only a cancelled handshake passes, however slow the machine.
+    EXPECT_LT(waited, kTimeoutSeconds / 4);
+    EXPECT_TRUE(completions.empty());
+    if (accepted >= 0) close(accepted);
+    close(listener);
 }
 
 TEST_F(RemoteSettingsTest, ShuttingDownMidFetchNeitherWaitsForTheServerNorCallsBack) {
