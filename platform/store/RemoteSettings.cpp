@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Debug.h"
