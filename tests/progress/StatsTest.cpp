@@ -261,6 +261,23 @@ TEST_F(StatsTest, RemoteSettingsReadAsTheDefaultUntilDeliveredAndWhenMissing) {
     EXPECT_EQ(stats().GetRemoteInt("inapp_rate_level_android2", 99), 99);
 }
 
+TEST_F(StatsTest, ARemoteValueOutsideItsRangeReadsAsTheDefaultWithOneWarning) {
+    dir.Write("answer.json", R"({"coins_per_rewarded": -30, "skip_levels_num": 5, "ad_interstitial_start_at": 2.0})");
+    auto* remote = engine.GetSubsystem<RemoteSettings>();
+    remote->Fetch(dir.File("answer.json"));
+    ASSERT_TRUE(remote->WaitForFetch(30.0));
+    Frames(1);
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(stats().GetRemoteInt("coins_per_rewarded", 30, 0, 100000), 30) << "a reward never takes coins";
+        EXPECT_EQ(stats().GetRemoteInt("skip_levels_num", 3, 1, 100), 5);
+        EXPECT_EQ(stats().GetRemoteInt("skip_levels_num", 3, 6, 100), 3);
+        EXPECT_EQ(stats().GetRemoteInt("ad_interstitial_start_at", 7, 0, 10), 2);
+        EXPECT_EQ(stats().GetRemoteInt("absent", 4, 0, 10), 4);
+    }
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("'coins_per_rewarded' is -30"), std::string::npos) << log.lines[0];
+}
+
 struct CompletionCase {
     bool fromServer;
     int response;
@@ -342,6 +359,24 @@ TEST_F(StatsTest, TheDayCountFollowsTheLocalZone) {
     stats();
     device.reading.utcOffset = hours(2);  // travelled east: it is already past midnight here
     EXPECT_EQ(stats().DaysFromStart(), 1);
+}
+
+TEST_F(StatsTest, AFirstStartWhileTheClockWasYearsAheadDoesNotFreezeTheDayCount) {
+    Stats::Reset();
+    device.SetLocal("2031-06-01 09:00:00", 1);
+    stats();  // the first start, on a day years ahead
+    device.SetLocal("2024-03-10 12:00:00", 1);  // the device clock put right
+    EXPECT_EQ(stats().DaysFromStart(), 0);
+    device.Advance(hours(24));  // the clock follows the device again: the first day lies ahead
+    EXPECT_EQ(stats().DaysFromStart(), 0) << "never below 0";
+    Frames(1);  // the clock saves what it gave back
+    NextProcess([&](Stats& later, KeyValueStore& s) {
+        EXPECT_EQ(later.DaysFromStart(), 0);
+        EXPECT_EQ(s.GetString("first_start_day", ""), "2024-03-11") << "a first day still to come is today";
+        device.Advance(hours(24));
+        EXPECT_EQ(later.DaysFromStart(), 1) << "and the count runs from it";
+    });
+    EXPECT_EQ(log.lines.size(), 2u) << "the clock given back and the first day moved";
 }
 
 TEST_F(StatsTest, TimersRunOnTheTrustedClock) {

@@ -131,6 +131,22 @@ TEST(MathfTest, RepeatPingPongAndAngles) {
     EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(10.0f, 350.0f, 5.0f), 5.0f);
 }
 
+TEST(MathfTest, SaturatingAddStopsAtTheEndsOfTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct { int a, b, sum; } cases[] = {
+        {2, 3, 5}, {kMax, 1, kMax}, {kMax, kMax, kMax}, {kMin, -1, kMin}, {kMin, kMax, -1}, {kMax - 1, 1, kMax},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Mathf::SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
+TEST(MathfTest, WrapIndexNamesAnIndexForEveryValue) {
+    const struct { long long value; int count, index; } cases[] = {
+        {0, 5, 0}, {4, 5, 4}, {5, 5, 0}, {11, 5, 1}, {-1, 5, 4}, {-5, 5, 0}, {-6, 5, 4},
+        {std::numeric_limits<long long>::min(), 5, 2}, {3, 0, 0}, {3, -2, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Mathf::WrapIndex(c.value, c.count), c.index) << c.value << " of " << c.count;
+}
+
 TEST(MathfTest, MoveTowardsStepsAndNeverOvershoots) {
     EXPECT_FLOAT_EQ(Mathf::MoveTowards(0.0f, 10.0f, 3.0f), 3.0f);
     EXPECT_FLOAT_EQ(Mathf::MoveTowards(0.0f, -10.0f, 3.0f), -3.0f);

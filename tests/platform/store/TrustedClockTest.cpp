@@ -84,6 +84,80 @@ TEST_F(TrustedClockTest, TheGuardIsSavedDuringLongPlayWithoutOtherSaves) {
     EXPECT_EQ(Local(restarted.Now()), "2024-03-10 12:01:01");
 }
 
+// The device clock was set years ahead once, then put right: the mark it left is held for
+// at most a day of the device's own time, across runs, and then the device clock is right.
+TEST_F(TrustedClockTest, AMarkFarAheadHoldsTheClockForADayAtMost) {
+    device.SetLocal("2031-06-01 09:00:00");
+    {
+        auto store = OpenStore();
+        TrustedClock clock(*store, device.Source());
+        clock.Now();
+    }
+    device.SetLocal("2026-03-10 12:00:00");
+    {
+        auto store = OpenStore();
+        TrustedClock clock(*store, device.Source());
+        EXPECT_EQ(Local(clock.Now()), "2031-06-01 09:00:00") << "a set-back is held";
+        EXPECT_TRUE(clock.isHolding());
+        device.Advance(hours(20));
+        EXPECT_EQ(Local(clock.Now()), "2031-06-01 09:00:00");
+        clock.EndOfFrame();  // the hold's start is kept even if the run is killed now
+        EXPECT_FALSE(store->hasUnsavedChanges());
+    }
+    device.Advance(hours(3));
+    {
+        auto store = OpenStore();
+        TrustedClock clock(*store, device.Source());
+        EXPECT_EQ(Local(clock.Now()), "2031-06-01 09:00:00") << "23 h into the hold, in a later run";
+        EXPECT_TRUE(log.lines.empty());
+        device.Advance(hours(1));
+        EXPECT_EQ(Local(clock.Now()), "2026-03-11 12:00:00") << "a day of holding is the most";
+        EXPECT_FALSE(clock.isHolding());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("2031-06-01 09:00:00"), std::string::npos) << log.lines[0];
+        device.Advance(seconds(5));
+        EXPECT_EQ(Local(clock.Now()), "2026-03-11 12:00:05");
+        device.Advance(seconds(-5));
+        EXPECT_EQ(Local(clock.Now()), "2026-03-11 12:00:05") << "the guard is on again from the new mark";
+    }
+}
+
+TEST_F(TrustedClockTest, EachFurtherSetBackStartsTheDayOfHoldingAgain) {
+    auto store = OpenStore();
+    device.SetLocal("2026-03-10 12:00:00");
+    TrustedClock clock(*store, device.Source());
+    clock.Now();
+    const Move moves[] = {
+        {-48 * 3600, "2026-03-10 12:00:00", true},  // 12:00 on the 8th: the hold begins
+        {20 * 3600, "2026-03-10 12:00:00", true},   // 08:00 on the 9th, 20 h into the hold
+        {-30 * 3600, "2026-03-10 12:00:00", true},  // set back again, to 02:00 on the 8th
+        {23 * 3600, "2026-03-10 12:00:00", true},   // 01:00 on the 9th: 23 h since the last set-back
+        {3600, "2026-03-09 02:00:00", false},       // a day since the last set-back
+    };
+    for (const Move& move : moves) {
+        device.Advance(seconds(move.deviceSeconds));
+        EXPECT_EQ(Local(clock.Now()), move.trustedLocal) << "after moving " << move.deviceSeconds << " s";
+        EXPECT_EQ(clock.isHolding(), move.holding);
+    }
+}
+
+TEST_F(TrustedClockTest, AMarkThatIsNoTimeIsIgnored) {
+    for (const char* bad : {"soon", "99999999999999999999999", "-5", "253402300800000" /* year 10000 */, ""}) {
+        {
+            auto store = OpenStore();
+            store->SetString(TrustedClock::kMarkKey, bad);
+            ASSERT_TRUE(store->Save());
+        }
+        log.lines.clear();
+        auto store = OpenStore();
+        device.SetLocal("2026-03-10 12:00:00");
+        TrustedClock clock(*store, device.Source());
+        EXPECT_EQ(Local(clock.Now()), "2026-03-10 12:00:00") << bad;
+        EXPECT_FALSE(clock.isHolding());
+        EXPECT_EQ(log.lines.size(), 1u) << bad;
+    }
+}
+
 TEST_F(TrustedClockTest, AZoneChangeMovesTheLocalTimeWithoutTrippingTheGuard) {
     auto store = OpenStore();
     device.SetLocal("2024-10-27 02:59:59", 2);  // the last second of summer time
