@@ -34,8 +34,20 @@
 namespace fs = std::filesystem;
 
 namespace {
-volatile std::sig_atomic_t g_interrupted = 0;
-void OnInterrupt(int) { g_interrupted = 1; }
+// Ctrl+C or SIGTERM: the frame under way finishes and the run ends before the next one. The
+// handler is reset by the first signal, so a second one ends a program that hangs at once.
+volatile std::sig_atomic_t g_signal = 0;
+void OnSignal(int signal) { g_signal = signal; }
+
+void CatchEndSignals() {
+    struct sigaction action{};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM"; }
 
 }  // namespace
 
@@ -87,6 +99,7 @@ int GameApp::Run() {
         return kExitBadInput;
     }
 
+    CatchEndSignals();
     uint32_t seed = options_.seed ? *options_.seed
                                   : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
@@ -148,30 +161,49 @@ int GameApp::Run() {
         };
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     FrameLoop loop(engine);
     Ref<AutoPlayer> botRef(bot);
-    loop.beforeFrame = [render, botRef] {
-        if (botRef && botRef->Finished()) return false;
-        return g_interrupted == 0 && render->PumpEvents();
+    std::string endReason;  // what ended the run, when it was not the frame limit
+    loop.beforeFrame = [render, botRef, &endReason] {
+        if (g_signal != 0) {
+            endReason = std::string("the run was interrupted by ") + SignalName(g_signal);
+        } else if (botRef && botRef->Finished()) {
+            endReason = "the bot played all its levels";
+        } else if (!render->PumpEvents()) {
+            endReason = "the window was closed";
+        } else {
+            return true;
+        }
+        return false;
     };
     int64_t frameLimit = options_.frames;
     if (!options_.screenshotPath.empty() && frameLimit < 0) frameLimit = renderOptions.screenshotFrame;
     // A screenshot run is a test: it must not wait for the wall clock.
     bool simulatedClock = options_.headless || !options_.screenshotPath.empty();
     int64_t frames = loop.Run(simulatedClock, frameLimit);
+    // However the run ended, what the player keeps is on disk before the program says it ended.
+    if (auto* store = engine.GetSubsystem<KeyValueStore>()) store->Save();
     // The state fingerprint lets two runs from one seed be compared (they must match).
     char state[32];
     std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(SceneStateHash(engine.scene())));
     Debug::Log("throngway: " + std::to_string(frames) + " frames, game time " + std::to_string(engine.clock().time) +
                " s, state " + state);
+    if (const int signal = g_signal; signal != 0) {
+        std::fprintf(stderr, "throngway: interrupted by %s after %lld frames; the progress so far is saved\n",
+                     SignalName(signal), static_cast<long long>(frames));
+        return 128 + signal;  // what a shell reports for a program the signal ended
+    }
     if (!engine.quitError().empty()) {
         std::fprintf(stderr, "error: %s\n", engine.quitError().c_str());
         return kExitBadInput;
     }
     if (!options_.screenshotPath.empty() && render->screenshotsWritten() == 0) {
-        std::fprintf(stderr, "error: no screenshot was written: %s\n", render->screenshotError().c_str());
+        if (endReason.empty()) endReason = frames == frameLimit ? "--frames ended the run" : "the game quit";
+        const std::string why = !render->screenshotError().empty()
+                                    ? render->screenshotError()
+                                    : endReason + " at frame " + std::to_string(frames) + ", before frame " +
+                                          std::to_string(renderOptions.screenshotFrame);
+        std::fprintf(stderr, "error: no screenshot was written: %s\n", why.c_str());
         return 1;
     }
     return kExitOk;

@@ -72,7 +72,7 @@ bool StartGameServices(Engine& engine, const std::string& dataDir, const std::st
             Debug::Log("audio: SDL device (" + device->driverName() + ")");
             backend = std::move(device);
         } else {
-            Debug::LogWarning("audio: " + reason + "; the game goes on without sound");
+            Debug::LogWarning("audio: " + reason + "; the game plays silent");
         }
     }
     if (!backend) backend = std::make_unique<SilentAudioBackend>();

@@ -1,6 +1,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,25 @@
 
 namespace {
 constexpr int kDeviceRate = 44100;
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card libasound writes a dozen lines of its own to stderr while SDL looks
+// for a device; the game says once that it plays silent instead (the SDL error names the
+// cause). SDL loads libasound at run time, so it is looked up the same way, no build
+// dependency: the handler set here is the one SDL's copy uses, since a library loaded twice
+// is one copy. It stays loaded for the process. Without libasound there is nothing to quiet.
+void QuietAlsa() {
+    static const bool quieted = [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!library) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        return set && set(&IgnoreAlsaError) == 0;
+    }();
+    (void)quieted;
+}
 
 struct Voice {
     uint32_t id;
@@ -50,6 +70,7 @@ struct SdlAudioBackend::Impl {
 };
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& reason) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;

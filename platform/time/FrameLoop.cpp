@@ -7,7 +7,6 @@
 #include "platform/core/Engine.h"
 
 bool FrameLoop::RunOne(double delta, double realtime) {
-    if (beforeFrame && !beforeFrame()) return false;
     engine_.Step(delta, realtime);
     if (afterFrame) afterFrame();
     return !engine_.quitRequested();
@@ -15,6 +14,7 @@ bool FrameLoop::RunOne(double delta, double realtime) {
 
 void FrameLoop::StepHeadless(int frames) {
     for (int i = 0; i < frames; ++i) {
+        if (beforeFrame && !beforeFrame()) return;
         simulatedRealtime_ += kHeadlessDelta;
         if (!RunOne(kHeadlessDelta, simulatedRealtime_)) return;
     }
@@ -26,6 +26,8 @@ int64_t FrameLoop::Run(bool headless, int64_t maxFrames) {
     auto last = start;
     int64_t frames = 0;
     while (maxFrames < 0 || frames < maxFrames) {
+        // A run ends between frames, never inside one, and counts only frames that ran.
+        if (beforeFrame && !beforeFrame()) break;
         ++frames;
         if (headless) {
             simulatedRealtime_ += kHeadlessDelta;

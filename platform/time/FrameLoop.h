@@ -14,14 +14,15 @@ public:
 
     explicit FrameLoop(Engine& engine) : engine_(engine) {}
 
-    // Called before every frame (window events, input). Returning false ends the loop.
+    // Called before every frame (window events, input). Returning false ends the loop
+    // before that frame.
     std::function<bool()> beforeFrame;
     // Called after every frame (presenting, screenshots).
     std::function<void()> afterFrame;
 
     void StepHeadless(int frames = 1);
-    // Runs until the game quits or maxFrames frames have run (< 0: no limit); returns the
-    // number of frames run.
+    // Runs until the game quits, beforeFrame refuses or maxFrames frames have run (< 0: no
+    // limit); returns the number of frames that ran.
     int64_t Run(bool headless, int64_t maxFrames);
 
 private:
