@@ -30,7 +30,8 @@ T ReadNumber(const std::string& option, const std::string& text, T min, T max) {
     // Compared as magnitudes, so no bound of T is ever passed on the way.
     const bool inRange = ec != std::errc::result_out_of_range &&
                          (negative ? min < 0 && magnitude - 1 <= static_cast<unsigned long long>(-(min + 1))
-                                   : magnitude <= static_cast<unsigned long long>(max));
+                                   : magnitude <= static_cast<unsigned long long>(max) &&
+                                         (min <= 0 || magnitude >= static_cast<unsigned long long>(min)));
     if (!inRange) throw CLI::ValidationError(option, text + " is out of range" + range);
     if (!negative) return static_cast<T>(magnitude);
     return static_cast<T>(-static_cast<long long>(magnitude - 1) - 1);

@@ -9,12 +9,13 @@ failures=0
 checks=0
 
 # expect NAME STATUS PATTERN -- command...: the status must match and the output contain PATTERN.
+# A command that runs on for minutes is a failure too (timeout's status 124), not a hung test.
 expect() {
   local name="$1" status="$2" pattern="$3"
   shift 4
   checks=$((checks + 1))
   local out rc
-  out="$("$@" 2>&1)"
+  out="$(timeout 300 "$@" 2>&1)"
   rc=$?
   if [ "$rc" -ne "$status" ]; then
     echo "FAIL $name: exit $rc, expected $status"; echo "$out" | head -20; failures=$((failures + 1)); return
@@ -25,9 +26,32 @@ expect() {
   echo "ok   $name"
 }
 
+# expect_not NAME PATTERN -- command...: the output must not contain PATTERN.
+expect_not() {
+  local name="$1" pattern="$2"
+  shift 3
+  checks=$((checks + 1))
+  local out
+  out="$(timeout 300 "$@" 2>&1)"
+  if grep -qE -- "$pattern" <<<"$out"; then
+    echo "FAIL $name: output has /$pattern/"; echo "$out" | head -20; failures=$((failures + 1)); return
+  fi
+  echo "ok   $name"
+}
+
 expect help 0 "--headless" -- "$bin" --help
 expect unknown-option 2 "--bogus" -- "$bin" --bogus
 expect bad-frames 2 "frames" -- "$bin" --frames -3
+# Numbers: one plain message each, never a run without limit or a bound of hundreds of digits.
+expect frames-too-big 2 "--frames: 99999999999999999999 is out of range" -- "$bin" --headless --frames 99999999999999999999
+expect frames-not-a-number 2 "--frames: 'ten' is not a number" -- "$bin" --headless --frames ten
+expect_not frames-short-bound "[0-9]{25}" -- "$bin" --headless --frames ten
+expect frames-not-whole 2 "'1.5' is not a whole number" -- "$bin" --headless --frames 1.5
+expect seed-too-big 2 "--seed: 4294967296 is out of range" -- "$bin" --headless --seed 4294967296
+expect levels-zero 2 "--levels: 0 is out of range" -- "$bin" --headless --autoplay --levels 0
+for option in --data-dir --content --screenshot --remote-config; do
+  expect "empty$option" 2 "$option: an empty path" -- "$bin" --headless "$option" ""
+done
 expect validate-shipped 0 "content OK" -- "$bin" --validate --content "$content"
 # Ninety headless frames are a second and a half of game clock, whatever the wall clock does.
 expect headless-run 0 "90 frames, game time 1\.5" -- \
@@ -173,6 +197,64 @@ checks=$((checks + 1))
 if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "$bin" --autoplay --frames 180 --seed 5 --screenshot "$work/bot.png" --content "$content" --data-dir "$work/shot" \
     >/dev/null 2>&1 && [ -s "$work/bot.png" ]; then echo "ok   autoplay-screenshot"; else
   echo "FAIL autoplay-screenshot"; failures=$((failures + 1)); fi
+
+# A damaged store never stops the game: bad values planted in the file itself read inside
+# their ranges with one warning each, and level 1 plays.
+"$bin" --headless --frames 1 --content "$content" --data-dir "$work/planted" >/dev/null 2>&1
+python3 - "$work/planted/store.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for key, value in [("curr_level", "text"), ("num_coins2", 2 ** 40), ("global_level", -3), ("ad_counter", None)]:
+    db.execute("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, 0, ?)", (key, value))
+db.commit()
+PY
+checks=$((checks + 1))
+"$bin" --headless --autoplay --levels 1 --seed 3 --content "$content" --data-dir "$work/planted" >"$work/planted.out" 2>"$work/planted.err"
+rc=$?
+warned=$(grep -cE "'(curr_level|num_coins2|global_level|ad_counter)'" "$work/planted.err")
+if [ $rc -eq 0 ] && report_check "$work/planted.out" 1 1 && [ "$warned" -eq 4 ]; then echo "ok   damaged-store-plays-on"; else
+  echo "FAIL damaged-store-plays-on (exit $rc, $warned warnings)"; head -8 "$work/planted.err"; failures=$((failures + 1)); fi
+
+# Ctrl+C or SIGTERM mid-run: the run ends between frames, keeps the levels won, says it was
+# interrupted and exits as a shell expects (130, 143), so it never looks complete.
+interrupt_check() {
+  local name="$1" signal="$2" status="$3" dir="$work/$1"
+  checks=$((checks + 1))
+  "$bin" --headless --autoplay --levels 500 --seed 3 --content "$content" --data-dir "$dir" >"$dir.out" 2>"$dir.err" &
+  local pid=$!
+  for _ in $(seq 600); do [ -s "$dir.out" ] && break; sleep 0.1; done  # a level is won
+  kill "-$signal" "$pid"
+  wait "$pid"
+  local rc=$? levels
+  levels=$(wc -l <"$dir.out")
+  local stored
+  stored=$(python3 -c "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute(\"SELECT value FROM prefs WHERE key='curr_level'\").fetchone()[0])" "$dir/store.db")
+  if [ $rc -eq "$status" ] && [ "$(grep -c "interrupted by $signal" "$dir.err")" -eq 1 ] && [ "$levels" -ge 1 ] &&
+     [ "$levels" -lt 500 ] && [ "$stored" -ge $((levels + 1)) ]; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name (exit $rc, $levels levels reported, stored level $stored)"; tail -3 "$dir.err"; failures=$((failures + 1))
+  fi
+}
+interrupt_check interrupted-by-ctrl-c SIGINT 130
+interrupt_check interrupted-by-sigterm SIGTERM 143
+
+# The renderer's runs (offscreen without a display); Mesa's allocations skip the leak check.
+render_env=(env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
+expect screenshot-after-the-run 1 "no screenshot was written: the bot played all its levels at frame [0-9]+, before frame 100000" -- \
+  "${render_env[@]}" "$bin" --autoplay --levels 1 --seed 3 --frames 100000 --screenshot "$work/late.png" --window 64x64 \
+  --content "$content" --data-dir "$work/late"
+# No sound device: one line that the game plays silent, nothing of the sound library's own.
+for driver in "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99" "SDL_AUDIODRIVER=nosuchdriver"; do
+  checks=$((checks + 1))
+  out="$("${render_env[@]}" $driver "$bin" --frames 3 --screenshot "$work/quiet.png" --window 64x64 --content "$content" --data-dir "$work/quiet" 2>&1)"
+  rc=$?
+  if [ $rc -eq 0 ] && [ "$(grep -c "plays silent" <<<"$out")" -eq 1 ] && ! grep -q "ALSA lib" <<<"$out"; then
+    echo "ok   silent-with $driver"
+  else
+    echo "FAIL silent-with $driver (exit $rc)"; echo "$out" | head -20; failures=$((failures + 1))
+  fi
+done
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
