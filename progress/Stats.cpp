@@ -110,6 +110,11 @@ void Stats::SetMuteVibro(bool value) { WriteInt("vibro_mute", value ? 1 : 0); }
 
 bool Stats::SpendCoins(int need) {
     const int balance = coins();
+    // A price below 0 (a remote setting gone wrong) would pay the player, past the int's top.
+    if (need < 0) {
+        Debug::LogWarning("Stats: a price of " + std::to_string(need) + " coins is refused.");
+        return false;
+    }
     if (balance < need) return false;
     SetCoins(balance - need);
     return true;

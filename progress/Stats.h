@@ -70,7 +70,7 @@ public:
     int restarts() const { return _restarts; }
     void SetRestarts(int value) { _restarts = value; }
 
-    // Takes `need` coins if the balance allows it; false changes nothing.
+    // Takes `need` coins if the balance allows it; false changes nothing (also for a need below 0).
     bool SpendCoins(int need);
 
     // Generic persistent values; an absent key (or one stored with another type) reads as defValue.

@@ -196,7 +196,8 @@ TEST_F(StatsTest, SpendCoinsTakesOnlyWhatTheBalanceHolds) {
         bool spent;
         int left;
     };
-    for (const Case& c : {Case{10, 10, true, 0}, Case{10, 11, false, 10}, Case{10, 3, true, 7}, Case{0, 0, true, 0}}) {
+    for (const Case& c : {Case{10, 10, true, 0}, Case{10, 11, false, 10}, Case{10, 3, true, 7}, Case{0, 0, true, 0},
+                          Case{2147483647, -1, false, 2147483647}}) {
         stats().SetCoins(c.balance);
         EXPECT_EQ(stats().SpendCoins(c.need), c.spent) << c.balance << " - " << c.need;
         EXPECT_EQ(stats().coins(), c.left);
