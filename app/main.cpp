@@ -24,7 +24,8 @@ T ReadNumber(const std::string& option, const std::string& text, T min, T max) {
     if (stop != end || digitsAt == text.size() || text[digitsAt] == '+' || text[digitsAt] == '-') {
         const bool numeric = text.find_first_not_of("+-.0123456789eE") == std::string::npos &&
                              text.find_first_of("0123456789") != std::string::npos;
-        throw CLI::ValidationError(option, "'" + text + "' is not " + (numeric ? "a whole number" : "a number") + range);
+        throw CLI::ValidationError(option,
+                                   "'" + text + "' is not " + (numeric ? "a whole number" : "a number") + range);
     }
     negative = negative && magnitude != 0;  // "-0" is 0
     // Compared as magnitudes, so no bound of T is ever passed on the way.
@@ -48,7 +49,9 @@ CLI::Option* AddNumber(CLI::App& cli, const std::string& name, T& target, T min,
 
 // A path given as "" would quietly mean the default; say so instead.
 const CLI::Validator kNotEmpty(
-    [](std::string& value) { return value.empty() ? std::string("an empty path names no file or folder") : std::string(); },
+    [](std::string& value) {
+        return value.empty() ? std::string("an empty path names no file or folder") : std::string();
+    },
     "PATH");
 
 }  // namespace

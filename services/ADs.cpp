@@ -84,7 +84,7 @@ bool ADs::ShowInterstitialAuto() {
             stats.GetRemoteInt("ad_interstitial_interval_day" + std::to_string(day), fallback, 0, kMaxSeconds);
         result = ShowInterstitialInterval(seconds);
     }
-    stats.SetAdCounter(c + 1);
+    stats.SetAdCounter(Mathf::SaturatingAdd(c, 1));
     return result;
 }
 

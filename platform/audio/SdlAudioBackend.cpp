@@ -19,16 +19,13 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // cause). SDL loads libasound at run time, so it is looked up the same way, no build
 // dependency: the handler set here is the one SDL's copy uses, since a library loaded twice
 // is one copy. It stays loaded for the process. Without libasound there is nothing to quiet.
-void QuietAlsa() {
-    static const bool quieted = [] {
-        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-        if (!library) return false;
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
-        return set && set(&IgnoreAlsaError) == 0;
-    }();
-    (void)quieted;
+bool QuietAlsa() {
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    return set && set(&IgnoreAlsaError) == 0;
 }
 
 struct Voice {
@@ -70,7 +67,7 @@ struct SdlAudioBackend::Impl {
 };
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& reason) {
-    QuietAlsa();
+    [[maybe_unused]] static const bool alsaQuiet = QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;

@@ -38,8 +38,8 @@ public:
 
     LocalTime Now();
     UtcTime NowUtc();
-    bool isHolding() const { return holdSince_.has_value(); }  // the device clock reads earlier than the mark
-    std::string StatusText() const;              // one line for the debug output
+    bool isHolding() const { return holdSince_.has_value(); }  // the device reads earlier than the mark
+    std::string StatusText() const;                            // one line for the debug output
 
     void EndOfFrame() override;  // persists the mark now and then, so idle play keeps it
 
