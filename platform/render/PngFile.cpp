@@ -1,8 +1,9 @@
 #include "platform/render/PngFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include "platform/core/AtomicFile.h"
 
 // Private copies of the stb functions, so another file using stb cannot clash with them.
 #define STB_IMAGE_WRITE_STATIC
@@ -18,17 +19,29 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+namespace {
+
+void Append(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+    const auto* first = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), first, first + size);
+}
+
+}  // namespace
+
 bool PngFile::Write(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "no image to write (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return false;
     }
-    errno = 0;
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write '" + path + "'" + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+    std::vector<unsigned char> encoded;
+    if (!stbi_write_png_to_func(&Append, &encoded, width, height, 4, rgba.data(), width * 4) || encoded.empty()) {
+        error = "cannot encode '" + path + "' as PNG";
         return false;
     }
-    return true;
+    // The picture appears under its name whole or not at all: a reader (another program, a
+    // test running beside this one) never sees half a file.
+    return AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()), error);
 }
 
 bool PngFile::Read(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error,

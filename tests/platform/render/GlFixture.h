@@ -36,18 +36,24 @@ protected:
     const uint8_t* Pixel(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4; }
     void Grab() { ASSERT_TRUE(backend->ReadPixels(pixels, width, height)); }
     // A frame is drawn and presented at the end of each step; read it before presenting.
+    // Callers wrap it in ASSERT_NO_FATAL_FAILURE: without a picture there is nothing to check.
     void DrawAndGrab() {
+        ASSERT_FALSE(folder.path().empty()) << "no temporary folder for the screenshots";
         Frames(1);
-        render->RequestScreenshot(folder.File("frame.png"));  // each test its own file
+        const int written = render->screenshotsWritten();
+        const std::string path = folder.File("frame-" + std::to_string(++grabs) + ".png");  // each test its own files
+        render->RequestScreenshot(path);
         Frames(1);
-        ASSERT_TRUE(render->screenshotError().empty()) << render->screenshotError();
+        ASSERT_EQ(render->screenshotsWritten(), written + 1) << render->screenshotError();
+        ASSERT_EQ(render->lastScreenshotPath(), path);
         std::string error;
-        ASSERT_TRUE(PngFile::Read(render->lastScreenshotPath(), pixels, width, height, error)) << error;
+        ASSERT_TRUE(PngFile::Read(path, pixels, width, height, error)) << error;
     }
 
     int windowWidth = 180;  // set before SetUp for another size
     int windowHeight = 320;
-    TempFolder folder;
+    TempFolder folder;  // this test's own screenshots
+    int grabs = 0;
     RenderSystem* render = nullptr;
     GlRenderBackend* backend = nullptr;
     std::vector<uint8_t> pixels;

@@ -46,7 +46,7 @@ protected:
 TEST_F(GlDrawTest, TheBackgroundAndAnUnlitCubeComeOutInTheirColours) {
     Look();
     Cube({0, 0, 0}, {1.0f, 0.0f, 0.0f});
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     ASSERT_EQ(width, 180);
     ASSERT_EQ(height, 320);
     EXPECT_TRUE(Near(Pixel(2, 2), 51, 102, 204)) << int(Pixel(2, 2)[0]) << " " << int(Pixel(2, 2)[1]) << " " << int(Pixel(2, 2)[2]);
@@ -57,7 +57,7 @@ TEST_F(GlDrawTest, UpIsUpAndRightIsRightOnScreen) {
     Look();
     Cube({0, 2, 0}, {0, 1, 0});   // above the centre: green
     Cube({1.5f, 0, 0}, {1, 1, 0});  // to the right: yellow
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     // Screen rows count from the top: y = 2 at distance 10 is about 60 pixels up.
     EXPECT_TRUE(Near(Pixel(90, 160 - 55), 0, 255, 0));
     EXPECT_TRUE(Near(Pixel(90, 160 + 55), 51, 102, 204));
@@ -70,7 +70,7 @@ TEST_F(GlDrawTest, NearerObjectsHideFartherOnesAndBackFacesAreCulled) {
     Cube({0, 0, 0}, {0, 0, 1});
     MeshRenderer* front = Cube({0, 0, -3}, {1, 1, 1});
     front->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     EXPECT_TRUE(Near(Pixel(90, 160), 255, 255, 255));
     EXPECT_TRUE(Near(Pixel(90 + 12, 160), 0, 0, 255));  // around the small one: the far cube
 }
@@ -83,7 +83,7 @@ TEST_F(GlDrawTest, LitFacesTowardsTheLightAreBrighterThanThoseAway) {
     sun->AddComponent<Light>();
     MeshRenderer* c = Cube({0, 0, 0}, {1, 1, 1}, ShaderProgram::Lit);
     c->transform()->SetEulerAngles({0, 45, 0});  // shows its -X face on the left, +Z face... on the right
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     const int left = Pixel(90 - 15, 160)[0], right = Pixel(90 + 15, 160)[0];
     EXPECT_GT(left, right + 60) << "left " << left << ", right " << right;
 }
@@ -94,7 +94,7 @@ TEST_F(GlDrawTest, TransparentSpritesBlendOverWhatIsBehind) {
     auto* s = go->AddComponent<SpriteRenderer>();
     s->SetSize({4, 4});
     s->SetColor({1, 1, 1, 0.5f});
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     // Half white over (51, 102, 204).
     EXPECT_TRUE(Near(Pixel(90, 160), 153, 178, 229, 4)) << int(Pixel(90, 160)[0]) << " " << int(Pixel(90, 160)[1]) << " " << int(Pixel(90, 160)[2]);
 }
@@ -105,11 +105,11 @@ TEST_F(GlDrawTest, InstancingDrawsTheSamePictureWithFarFewerCalls) {
         auto* r = Cube({static_cast<float>(i % 8) - 3.5f, static_cast<float>(i / 8) * 1.2f - 2.4f, 0}, {0.1f * (i % 10), 0.5f, 1.0f - 0.02f * i});
         r->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
     }
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     const std::vector<uint8_t> instanced = pixels;
     const int instancedCalls = render->drawCalls();
     backend->SetInstancing(false);
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     EXPECT_EQ(pixels, instanced);
     EXPECT_EQ(instancedCalls, 1);
     EXPECT_EQ(render->drawCalls(), 40);
@@ -142,7 +142,7 @@ TEST_F(GlDrawTest, TheUiIsDrawnOnTopInScreenPixelsAndClipped) {
     twoTone.texture = 1;
     ui.quads = {panel, clipped, twoTone};
     render->uiSource = [&ui] { return &ui; };
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     EXPECT_TRUE(Near(Pixel(90, 170), 255, 0, 0));  // the panel hides the cube's lower half
     EXPECT_TRUE(Near(Pixel(90, 152), 0, 255, 0));  // its upper half shows
     EXPECT_TRUE(Near(Pixel(40, 312), 255, 255, 255)); // the clipped bar's kept half
@@ -199,7 +199,7 @@ TEST_F(GlCanvasTest, AModelSitsBetweenThePanelBehindItAndThePanelInFrontOfIt) {
     Panel({1080, 1920}, {1, 0, 0});
     CanvasCube(600, {0, 1, 0});  // 100 pixels
     Panel({120, 120}, {0, 0, 1});  // 20 pixels
-    DrawAndGrab();
+    ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
     EXPECT_TRUE(Near(Pixel(90, 160), 0, 0, 255));       // the front panel over the model
     EXPECT_TRUE(Near(Pixel(90 + 35, 160), 0, 255, 0));  // the model over the back panel
     // Beside the model the back panel shows; the camera canvas sees the model in perspective,
@@ -227,7 +227,7 @@ TEST_F(GlCanvasTest, TheFillShaderFillsFromTheBottomOfItsBand) {
         m->SetFloat("_Fill", c.fill);
         m->SetFloat("_MinY", c.minY);
         m->SetFloat("_MaxY", c.maxY);
-        DrawAndGrab();
+        ASSERT_NO_FATAL_FAILURE(DrawAndGrab());
         auto filled = [](const uint8_t* p) { return p[0] > p[2] + 20; };
         auto empty = [](const uint8_t* p) { return p[2] > p[0] + 20; };
         const uint8_t* lower = Pixel(90, 160 + 30);  // rows count from the top

@@ -1,8 +1,12 @@
-// PNG files in and out: the game's icon as committed, and files that must not be decoded.
+// PNG files in and out: the game's icon as committed, files that must not be decoded, and
+// writes that a reader never sees half done.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/PngFile.h"
@@ -58,6 +62,81 @@ TEST(PngFileTest, AHugeOrBrokenImageIsRefusedBeforeItIsDecoded) {
     EXPECT_NE(error.find("garbage.png"), std::string::npos) << error;
     EXPECT_FALSE(PngFile::Read(folder.File("missing.png"), rgba, w, h, error));
     EXPECT_NE(error.find("missing.png"), std::string::npos) << error;
+}
+
+std::vector<uint8_t> Picture(int width, int height, uint8_t shade) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(shade + i * 7);
+    return rgba;
+}
+
+size_t FilesIn(const std::string& folder) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+TEST(PngFileTest, WhatIsWrittenReadsBackAndNothingElseIsLeftBeside) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::vector<uint8_t> first = Picture(32, 16, 1), second = Picture(32, 16, 90);
+    std::string error;
+    ASSERT_TRUE(PngFile::Write(folder.File("shot.png"), first, 32, 16, error)) << error;
+    ASSERT_TRUE(PngFile::Write(folder.File("shot.png"), second, 32, 16, error)) << error;  // replaces it
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngFile::Read(folder.File("shot.png"), back, w, h, error)) << error;
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
+    EXPECT_EQ(back, second);
+    EXPECT_EQ(FilesIn(folder.path()), 1u);
+}
+
+TEST(PngFileTest, AFailedWriteSaysWhereAndLeavesNoPartBehind) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::string error;
+    EXPECT_FALSE(PngFile::Write(folder.File("missing/shot.png"), Picture(4, 4, 0), 4, 4, error));
+    EXPECT_NE(error.find("missing/shot.png"), std::string::npos) << error;
+    // A folder in the way of the name: the bytes are written, the rename fails.
+    std::filesystem::create_directory(folder.File("taken.png"));
+    error.clear();
+    EXPECT_FALSE(PngFile::Write(folder.File("taken.png"), Picture(4, 4, 0), 4, 4, error));
+    EXPECT_NE(error.find("taken.png"), std::string::npos) << error;
+    EXPECT_EQ(FilesIn(folder.path()), 1u);  // only the folder
+    error.clear();
+    EXPECT_FALSE(PngFile::Write(folder.File("empty.png"), {}, 0, 0, error));
+    EXPECT_FALSE(error.empty());
+}
+
+// One thread keeps replacing the picture while another reads it: every read that finds the
+// file gets one whole picture or the other, never a torn one.
+TEST(PngFileTest, AReaderBesideAWriterNeverSeesHalfAPicture) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder.File("shot.png");
+    const std::vector<uint8_t> a = Picture(64, 64, 3), b = Picture(64, 64, 200);
+    std::string error;
+    ASSERT_TRUE(PngFile::Write(path, a, 64, 64, error)) << error;
+    std::atomic<bool> done{false};
+    std::atomic<int> failedWrites{0};
+    std::thread writer([&] {
+        std::string e;
+        for (int i = 0; i < 150; ++i)
+            if (!PngFile::Write(path, i % 2 ? a : b, 64, 64, e)) ++failedWrites;
+        done = true;
+    });
+    int reads = 0, torn = 0;
+    while (!done || reads == 0) {
+        std::vector<uint8_t> back;
+        int w = 0, h = 0;
+        std::string e;
+        ++reads;
+        if (!PngFile::Read(path, back, w, h, e) || !(back == a || back == b)) ++torn;
+    }
+    writer.join();
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }
 
 }  // namespace

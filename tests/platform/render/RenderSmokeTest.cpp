@@ -41,6 +41,7 @@ TEST_F(RenderSmokeTest, TheSceneAfter180FramesShowsSkyCrowdAndGround) {
     options.windowSize = "540x960";
     options.vsync = false;
     TempFolder folder;  // the smoke script runs this test beside ctest's own run
+    ASSERT_FALSE(folder.path().empty());
     options.screenshotPath = folder.File("smoke.png");
     options.screenshotFrame = 180;
     std::string error;

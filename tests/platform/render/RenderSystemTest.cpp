@@ -8,6 +8,7 @@
 #include "platform/render/ParticleSystemRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
+#include "tests/TempFolder.h"
 #include "tests/platform/render/RenderFixture.h"
 
 namespace {
@@ -256,7 +257,8 @@ TEST_F(RenderTest, EveryLiveParticleIsOneInstance) {
 }
 
 TEST_F(RenderTest, AHeadlessScreenshotFailsWithAReason) {
-    render->RequestScreenshot(::testing::TempDir() + "/never.png");
+    TempFolder folder;
+    render->RequestScreenshot(folder.File("never.png"));
     Frames(1);
     EXPECT_EQ(render->screenshotsWritten(), 0);
     EXPECT_NE(render->screenshotError().find("null"), std::string::npos) << render->screenshotError();
