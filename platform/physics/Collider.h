@@ -35,6 +35,7 @@ public:
 
 protected:
     friend class PhysicsWorld;
+    friend class RaycastQuery;
 
     // The Bullet shape for the object's world scale, in the collider's frame (centre removed).
     virtual btCollisionShape* CreateShape(const Vector3& scale) const = 0;
