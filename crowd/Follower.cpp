@@ -162,7 +162,9 @@ void Follower::SetAnimBool(const char* name, bool value) {
     if (m_animator) m_animator->SetBool(name, value);
 }
 
-void Follower::Move(const Vector3& moveTo, bool lookAtTarget) {
+void Follower::Move(const Vector3& moveTo, bool lookAtTarget) { Move(moveTo, lookAtTarget, LevelController::FrontFollower()); }
+
+void Follower::Move(const Vector3& moveTo, bool lookAtTarget, const Follower* front) {
     if (m_cantMove || m_startFight) return;
     if (m_resetAnim) {
         ResetAnim();
@@ -214,7 +216,8 @@ void Follower::Move(const Vector3& moveTo, bool lookAtTarget) {
         SetAnimBool("Move", true);
         m_idleMove = true;
     }
-    if (LevelController::DistanceToFirstFollower(gameObject()) > 10.0f) Die();
+    if (!front || !front->m_isInCrowd) front = LevelController::FrontFollower();
+    if (front && Vector3::Distance(pos, front->transform()->position()) > 10.0f) Die();
     m_rb->SetVelocity((lookAtTarget ? d : transform()->forward()) * 7.0f + pull * 2.0f);
 }
 

@@ -52,6 +52,9 @@ public:
     // Crowd movement, every frame from the level controller.
     bool CanLookAtTarget() const;
     void Move(const Vector3& moveTo, bool lookAtTarget);  // the stick is held
+    // The same, with the crowd's front member as the crowd step found it (see
+    // LevelController::FrontFollower); one that left the crowd meanwhile is found again.
+    void Move(const Vector3& moveTo, bool lookAtTarget, const Follower* front);
     void IdleMove();                                      // the stick is released
 
     // The gang fight.

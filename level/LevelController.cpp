@@ -447,11 +447,11 @@ int LevelController::GetFollowersAmount() {
 
 namespace {
 // The member nearest to `point` by squared distance, the earlier one on ties; null when none.
-const Follower* NearestTo(const Vector3& point) {
-    const Follower* best = nullptr;
+Follower* NearestTo(const Vector3& point) {
+    Follower* best = nullptr;
     float bestSqr = 0.0f;
     for (const Ref<Follower>& member : LevelController::m_followers) {
-        const Follower* f = member.get();
+        Follower* f = member.get();
         if (!f) continue;
         const float sqr = (f->transform()->position() - point).sqrMagnitude();
         if (!best || sqr < bestSqr) {
@@ -470,33 +470,14 @@ float LevelController::DistanceToNearestFollower(const GameObject* sender) {
     return nearest ? Vector3::Distance(from, nearest->transform()->position()) : 0.0f;
 }
 
-namespace {
-// Every member asks for the front member during one crowd step, and nothing moves inside
-// that step (bodies move in the physics step), so the step finds it once instead of once per
-// member. A change to the list or the target (a member dying mid-step) finds it again.
-struct FrontOfStep {
-    bool active = false;
-    Ref<Follower> front;
-    Vector3 target;
-    size_t size = 0;
-    const void* data = nullptr;
-};
-FrontOfStep g_frontOfStep;
-}  // namespace
+Follower* LevelController::FrontFollower() {
+    const LevelController* level = Current();
+    return NearestTo(level ? level->GetTargetPos() : Vector3::zero);
+}
 
 float LevelController::DistanceToFirstFollower(const GameObject* sender) {
     if (!sender) return 0.0f;
-    const LevelController* level = Current();
-    const Vector3 target = level ? level->GetTargetPos() : Vector3::zero;
-    FrontOfStep& step = g_frontOfStep;
-    const Follower* front = nullptr;
-    if (step.active && step.front && step.size == m_followers.size() && step.data == m_followers.data() &&
-        step.target.x == target.x && step.target.y == target.y && step.target.z == target.z) {
-        front = step.front.get();
-    } else {
-        front = NearestTo(target);
-        if (step.active) step = {true, Ref<Follower>(front), target, m_followers.size(), m_followers.data()};
-    }
+    const Follower* front = FrontFollower();
     return front ? Vector3::Distance(sender->transform()->position(), front->transform()->position()) : 0.0f;
 }
 
@@ -525,11 +506,10 @@ void LevelController::CrowdMove(Vector2 JoysctikInput) {
     const float a = (cam ? cam->GetCamRotation().eulerAngles().y : 0.0f) * 0.017453292f;
     // The stick turned by the camera's heading: up on the stick walks away from the camera.
     const Vector3 moveTo(d.x * std::cos(a) + d.z * std::sin(a), 0.0f, d.z * std::cos(a) - d.x * std::sin(a));
-    g_frontOfStep = {};
-    g_frontOfStep.active = true;
+    // Every member measures its lag to the front as the step begins, found once for the crowd.
+    const Ref<Follower> front(FrontFollower());
     for (const Ref<Follower>& member : CrowdSnapshot())
-        if (member) member->Move(moveTo, lookAtTarget);
-    g_frontOfStep = {};
+        if (member) member->Move(moveTo, lookAtTarget, front.get());
 }
 
 void LevelController::CrowdIdle() {

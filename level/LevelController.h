@@ -76,7 +76,8 @@ public:
     static std::vector<Ref<Follower>>& GetFolowers();     // the list itself
     static int GetFollowersAmount();                      // without the people who just joined
     static float DistanceToNearestFollower(const GameObject* sender);  // 0 when empty
-    static float DistanceToFirstFollower(const GameObject* sender);    // to the member nearest the target
+    static float DistanceToFirstFollower(const GameObject* sender);    // to the front member
+    static Follower* FrontFollower();  // the member nearest the stage's target (the earlier on ties); null when empty
     static Vector3 CenterFollowersPos();
     static void CrowdMove(Vector2 JoysctikInput);  // stick held: x right, y forward on screen
     static void CrowdIdle();                       // stick released

@@ -103,6 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
         DistanceCase{{{0, 0, 20}, {10, 0, 30}}, {10, 0, 30}, 0.0f, std::sqrt(200.0f)},
         DistanceCase{{{10, 0, 30}, {0, 0, 20}}, {10, 0, 30}, 0.0f, 0.0f}));
 
+// The stage target is at (0, 0, 30); the member at z = 20 is the front. Lag is measured to it
+// as the step began, for every member, even after the leader fell behind and died.
+TEST_F(CrowdRegistryTest, TheCrowdStepKillsWhoLagsMoreThanTenBehindTheFront) {
+    Boot(LevelShape{});
+    LevelController::ClearFollowers();
+    auto walker = [this](float z) {
+        Follower* f = Join({0, 0, z});
+        f->m_rb = Ref<Rigidbody>(f->gameObject()->AddComponent<Rigidbody>());  // the crowd step moves bodies
+        return f;
+    };
+    Follower* leader = walker(0);
+    Follower* front = walker(20);
+    Follower* lagging = walker(9.5f);
+    Follower* close = walker(11);
+    ASSERT_EQ(LevelController::FrontFollower(), front);
+    LevelController::CrowdMove({0, 1});
+    EXPECT_FALSE(leader->Alive());
+    EXPECT_FALSE(lagging->Alive());
+    EXPECT_TRUE(front->Alive());
+    EXPECT_TRUE(close->Alive());
+    EXPECT_EQ(LevelController::GetFirstFollower(), front->gameObject());
+    EXPECT_EQ(Crowd(), 2);
+}
+
 struct SteerCase {
     float yaw;
     Vector2 stick;
