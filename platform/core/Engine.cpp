@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Scene.h"
@@ -56,12 +57,15 @@ void Engine::RunFixedSteps() {
 
 void Engine::Step(double unscaledDeltaSeconds, double realtimeSeconds) {
     Clock& c = clock_;
-    double unscaled = std::clamp(unscaledDeltaSeconds, 0.0, static_cast<double>(c.maximumDeltaTime));
+    // The unscaled clock keeps real time, hitches included; only the game clock is capped,
+    // after scaling, which also bounds the fixed steps a long frame can ask for.
+    const double unscaled = std::isfinite(unscaledDeltaSeconds) ? std::max(0.0, unscaledDeltaSeconds) : 0.0;
+    const double scaled = std::min(unscaled * c.timeScale, static_cast<double>(c.maximumDeltaTime));
     c.frameCount += 1;
     c.unscaledDeltaTime = static_cast<float>(unscaled);
     c.unscaledTime += unscaled;
-    c.deltaTime = static_cast<float>(unscaled * c.timeScale);
-    c.time += unscaled * c.timeScale;
+    c.deltaTime = static_cast<float>(scaled);
+    c.time += scaled;
     c.realtimeSinceStartup = realtimeSeconds;
 
     RunFixedSteps();

@@ -12,7 +12,7 @@ struct Clock {
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
-    float maximumDeltaTime = 1.0f / 3.0f;  // a long hitch never turns into a burst of steps
+    float maximumDeltaTime = 1.0f / 3.0f;  // cap of the scaled deltaTime: a long hitch never turns into a burst of steps
     int64_t frameCount = 0;
     int targetFrameRate = -1;     // -1: no cap requested by the game
     bool inFixedStep = false;     // deltaTime reads as fixedDeltaTime inside FixedUpdate

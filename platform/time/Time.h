@@ -17,7 +17,7 @@ public:
     static int frameCount();
     static int targetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);
-    static float maximumDeltaTime();
+    static float maximumDeltaTime();  // the most deltaTime (scaled) a frame gets; unscaled time is never capped
 
     // Double-precision game and real clocks for the schedulers.
     static double timeAsDouble();
