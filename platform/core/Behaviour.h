@@ -49,7 +49,8 @@ public:
     bool IsInvoking() const;
 
     // Runs the routine's first step at once; later steps are resumed by the engine after
-    // Update. Routines stop when the object is deactivated or destroyed.
+    // Update. Routines stop when the object is deactivated or destroyed. On an inactive (or
+    // destroyed) object nothing of the routine runs: an error is logged and the handle is empty.
     CoroutineHandle StartCoroutine(Coroutine routine);
     void StopCoroutine(CoroutineHandle handle);
     void StopAllCoroutines();

@@ -17,6 +17,12 @@ void Coroutine::promise_type::unhandled_exception() {
     }
 }
 
+void Coroutine::Start() {
+    if (!handle_ || handle_.promise().started) return;
+    handle_.promise().started = true;
+    handle_.resume();
+}
+
 Coroutine::promise_type* Coroutine::Leaf() const {
     if (!handle_) return nullptr;
     promise_type* p = &handle_.promise();
@@ -26,7 +32,7 @@ Coroutine::promise_type* Coroutine::Leaf() const {
 
 bool Coroutine::ResumeIfDue(int64_t frame, double gameTime, double realTime) {
     promise_type* leaf = Leaf();
-    if (!leaf || handle_.done()) return false;
+    if (!leaf || handle_.done() || !handle_.promise().started) return false;
     const Wait& w = leaf->wait;
     if (frame <= w.afterFrame) return false;
     switch (w.kind) {

@@ -4,15 +4,18 @@
 #include <functional>
 #include <utility>
 
-// A wait routine: a C++20 coroutine that starts at once when called and is resumed by the
-// engine after Update. Inside it, `co_await WaitForSeconds(s)` (game clock),
-// `co_await WaitForSecondsRealtime(s)`, `co_await NextFrame{}`, `co_await WaitUntil(pred)`
-// or `co_await OtherRoutine(...)`.
+// A wait routine: a C++20 coroutine that does nothing until it is started, by
+// Behaviour::StartCoroutine (its first step runs at once, inside that call) or by being
+// awaited from another routine; the engine resumes it after Update. Inside it,
+// `co_await WaitForSeconds(s)` (game clock), `co_await WaitForSecondsRealtime(s)`,
+// `co_await NextFrame{}`, `co_await WaitUntil(pred)` or `co_await OtherRoutine(...)`.
+// Starting it only when asked is what lets StartCoroutine refuse an inactive owner before
+// any of the routine has run.
 //
 // g++ 12 destroys awaiters built by aggregate initialisation inside co_await twice, so
 // every awaiter here has a constructor. Routines must not capture (lambdas) and should
-// take their parameters by value: references dangle after the first suspension.
-class Coroutine {
+// take their parameters by value: references dangle before the routine first runs.
+class [[nodiscard]] Coroutine {
 public:
     // What the innermost running routine waits for.
     struct Wait {
@@ -26,10 +29,11 @@ public:
         Wait wait;
         promise_type* child = nullptr;                // the nested routine we are awaiting
         std::coroutine_handle<> continuation;         // who awaits us
+        bool started = false;
         bool failed = false;
 
         Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             FinalAwaiter() = default;
             bool await_ready() noexcept { return false; }
@@ -61,21 +65,30 @@ public:
 
     bool valid() const { return static_cast<bool>(handle_); }
     bool done() const { return !handle_ || handle_.done(); }
+    bool started() const { return handle_ && handle_.promise().started; }
+
+    // Runs the first step, up to the first wait (or the end). Once only.
+    void Start();
 
     // The innermost routine of a chain of nested awaits: the one whose wait decides.
     promise_type* Leaf() const;
     // Resumes the innermost routine if its wait is over; true when it ran.
     bool ResumeIfDue(int64_t frame, double gameTime, double realTime);
 
-    // Awaiting another routine: resume when it has finished.
+    // Awaiting another routine: it starts now (when it has not yet), and the awaiting one
+    // resumes when it has finished.
     struct NestedAwaiter {
         explicit NestedAwaiter(Coroutine& inner) : inner_(inner) {}
         bool await_ready() const noexcept { return inner_.done(); }
-        void await_suspend(Handle outer) noexcept {
-            outer.promise().child = &inner_.handle_.promise();
+        std::coroutine_handle<> await_suspend(Handle outer) noexcept {
+            promise_type& inner = inner_.handle_.promise();
+            outer.promise().child = &inner;
             outer.promise().wait.kind = Wait::Kind::Nested;
-            inner_.handle_.promise().continuation = outer;
+            inner.continuation = outer;
             outer_ = outer;
+            if (inner.started) return std::noop_coroutine();
+            inner.started = true;
+            return inner_.handle_;
         }
         void await_resume() noexcept {
             if (outer_) {

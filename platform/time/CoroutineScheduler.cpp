@@ -7,14 +7,19 @@
 
 CoroutineHandle CoroutineScheduler::Start(Behaviour* owner, Coroutine routine) {
     if (!routine.valid()) return {};
-    uint64_t id = nextId_++;
-    if (routine.done()) return {id};  // finished inside its first step
+    // As in the reference engine: an inactive object runs no routine, not even its first step.
     if (!owner || !owner->gameObject()->activeInHierarchy() || owner->IsDestroyRequested()) {
-        Debug::LogWarning("StartCoroutine: '" + (owner ? owner->gameObject()->name : std::string("?")) +
-                          "' is inactive or destroyed; the routine was stopped after its first step");
+        Debug::LogError("StartCoroutine: '" + (owner ? owner->gameObject()->name : std::string("?")) +
+                        "' is inactive or destroyed, so the routine was not started; activate the object first");
         return {};
     }
-    entries_.push_back({id, Ref<Behaviour>(owner), std::move(routine), false});
+    const uint64_t id = nextId_++;
+    const Ref<Behaviour> keep(owner);
+    routine.Start();
+    if (routine.done()) return {id};  // finished inside its first step
+    // Its first step switched its own object off (or destroyed it): it stops there.
+    if (!keep || !keep->gameObject()->activeInHierarchy() || keep->IsDestroyRequested()) return {};
+    entries_.push_back({id, keep, std::move(routine), false});
     return {id};
 }
 

@@ -51,6 +51,13 @@ public:
             co_await NextFrame();
         }
     }
+    Coroutine SwitchOffThenCount() {
+        gameObject()->SetActive(false);
+        for (;;) {
+            ++loops;
+            co_await NextFrame();
+        }
+    }
 
     std::vector<int> pings, ticks, steps;
     int loops = 0;
@@ -193,6 +200,63 @@ TEST_F(SchedulingTest, CoroutinesStopOnDeactivationButNotOnDisable) {
     Object::Destroy(doomed->gameObject());
     Frames(2);
     EXPECT_EQ(engine.coroutines().runningCount(), 0u);
+}
+
+// The reference engine refuses a routine on an inactive object with an error, before any of
+// it runs; a disabled behaviour on an active object may still start one.
+TEST_F(SchedulingTest, AnInactiveOrDestroyedObjectStartsNoRoutineAtAll) {
+    struct Case {
+        const char* name;
+        void (*prepare)(Timed*);
+        bool starts;
+    };
+    const Case cases[] = {
+        {"inactive", [](Timed* t) { t->gameObject()->SetActive(false); }, false},
+        {"inactive parent",
+         [](Timed* t) {
+             GameObject* parent = GameObject::Create("Parent");
+             t->transform()->SetParent(parent->transform());
+             parent->SetActive(false);
+         },
+         false},
+        {"destroyed this frame", [](Timed* t) { Object::Destroy(t->gameObject()); }, false},
+        {"disabled behaviour", [](Timed* t) { t->SetEnabled(false); }, true},
+    };
+    for (const Case& c : cases) {
+        Engine fresh;
+        FrameLoop freshLoop(fresh);
+        Timed* t = GameObject::Create("T")->AddComponent<Timed>();
+        const Ref<Timed> ref(t);
+        c.prepare(t);
+        const int errors = Debug::errorCount();
+        const CoroutineHandle h = t->StartCoroutine(t->Frames3());
+        EXPECT_EQ(static_cast<bool>(h), c.starts) << c.name;
+        EXPECT_EQ(Debug::errorCount(), errors + (c.starts ? 0 : 1)) << c.name;
+        EXPECT_EQ(t->steps.size(), c.starts ? 1u : 0u) << c.name;
+        if (!c.starts) t->gameObject()->SetActive(true);
+        freshLoop.StepHeadless(5);
+        if (ref) {
+            EXPECT_EQ(ref->steps.size(), c.starts ? 3u : 0u) << c.name;
+        }
+    }
+}
+
+TEST_F(SchedulingTest, ARoutineRunsNothingUntilStartedAndStopsWhenItsFirstStepSwitchesItsObjectOff) {
+    Timed* t = Make();
+    Coroutine later = t->Frames3();
+    Frames(2);
+    EXPECT_TRUE(t->steps.empty());
+    t->StartCoroutine(std::move(later));
+    EXPECT_EQ(t->steps, std::vector<int>{2});
+
+    const int errors = Debug::errorCount();
+    const CoroutineHandle h = t->StartCoroutine(t->SwitchOffThenCount());
+    EXPECT_FALSE(h);
+    EXPECT_EQ(t->loops, 1);
+    t->gameObject()->SetActive(true);
+    Frames(3);
+    EXPECT_EQ(t->loops, 1);
+    EXPECT_EQ(Debug::errorCount(), errors);
 }
 
 }  // namespace
