@@ -92,8 +92,6 @@ bool Animator::Bound() const {
             const AnimationClip* swapped = ov ? ov->Find(base.name) : nullptr;
             stateClips_[s] = swapped ? swapped : &base;
         }
-        // The clip left behind may belong to the set just dropped.
-        previousClip_ = nullptr;
         ++changes_;
     }
     return true;
@@ -113,11 +111,17 @@ void Animator::ResetPlayState() const {
         const AnimatorController::Parameter& p = controller_->parameters[i];
         values_[i] = {p.defaultFloat, p.defaultInt, p.type == Type::Bool && p.defaultBool};
     }
-    state_ = controller_ ? controller_->defaultStateIndex() : -1;
-    time_ = 0.0;
-    previousClip_ = nullptr;
-    blendDuration_ = blendElapsed_ = 0.0;
+    StartState(controller_ ? controller_->defaultStateIndex() : -1, 0.0);
     ++changes_;
+}
+
+void Animator::StartState(int state, double time) const {
+    state_ = state;
+    time_ = time;
+    // An exit time exactly where the state starts counts as crossed.
+    checkedUntil_ = time - 2.0 * kTimeEpsilon;
+    next_ = -1;
+    nextTime_ = blendDuration_ = blendElapsed_ = 0.0;
 }
 
 void Animator::Warn(const std::string& key, const std::string& message) const {
@@ -180,9 +184,7 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
                                                    "'): controller '" + controller_->name + "' has no such state");
         return;
     }
-    state_ = index;
-    time_ = std::max(0.0, static_cast<double>(normalizedTime)) * clipLength();
-    previousClip_ = nullptr;
+    StartState(index, std::max(0.0, static_cast<double>(normalizedTime)) * static_cast<double>(stateClips_[index]->length));
     ++changes_;
 }
 
@@ -194,11 +196,15 @@ const std::string& Animator::GetCurrentStateName() const {
     return Bound() && state_ >= 0 ? controller_->states[state_].name : kNoState;
 }
 
+const std::string& Animator::GetNextStateName() const {
+    return Bound() && next_ >= 0 ? controller_->states[next_].name : kNoState;
+}
+
 bool Animator::IsInState(std::string_view stateName) const { return Bound() && state_ >= 0 && controller_->states[state_].name == stateName; }
 
 float Animator::GetCurrentNormalizedTime() const { return Bound() ? static_cast<float>(time_ / clipLength()) : 0.0f; }
 
-bool Animator::IsInTransition() const { return Bound() && previousClip_ != nullptr; }
+bool Animator::IsInTransition() const { return Bound() && next_ >= 0; }
 
 AnimatorPose Animator::GetPose() const {
     AnimatorPose pose;
@@ -206,20 +212,46 @@ AnimatorPose Animator::GetPose() const {
     auto clipTime = [](const AnimationClip& clip, double t) {
         return static_cast<float>(clip.loop ? std::fmod(t, static_cast<double>(clip.length)) : std::min(t, static_cast<double>(clip.length)));
     };
-    pose.clip = stateClips_[state_];
-    pose.clipTime = clipTime(*pose.clip, time_);
-    if (previousClip_) {
-        pose.previousClip = previousClip_;
-        pose.previousClipTime = clipTime(*previousClip_, previousTime_);
-        pose.weight = static_cast<float>(blendElapsed_ / blendDuration_);
+    if (next_ < 0) {
+        pose.clip = stateClips_[state_];
+        pose.clipTime = clipTime(*pose.clip, time_);
+        return pose;
     }
+    // The pose blends from the current state's clip towards the next one's.
+    pose.clip = stateClips_[next_];
+    pose.clipTime = clipTime(*pose.clip, nextTime_);
+    pose.previousClip = stateClips_[state_];
+    pose.previousClipTime = clipTime(*pose.previousClip, time_);
+    pose.weight = static_cast<float>(std::min(1.0, blendElapsed_ / blendDuration_));
     return pose;
 }
 
 double Animator::clipLength() const { return static_cast<double>(stateClips_[state_]->length); }
 
-bool Animator::ExitReached(const AnimatorController::Transition& t) const {
-    return !t.hasExitTime || time_ + kTimeEpsilon >= static_cast<double>(t.exitTime) * clipLength();
+namespace {
+
+// The latest exit point of `exitTime` (normalised) at or before `time` in a clip of `length`
+// seconds: once at exitTime for 1 or more, at every loop's exitTime below 1. Negative when
+// none has come yet.
+double LatestExitPoint(double exitTime, double length, double time) {
+    if (exitTime >= 1.0) return exitTime * length <= time + kTimeEpsilon ? exitTime * length : -1.0;
+    const double loops = std::floor((time + kTimeEpsilon) / length - exitTime);
+    return loops < 0.0 ? -1.0 : (loops + exitTime) * length;
+}
+
+// The first exit point after `time`; infinity when none comes.
+double NextExitPoint(double exitTime, double length, double time) {
+    if (exitTime >= 1.0) return exitTime * length > time + kTimeEpsilon ? exitTime * length : std::numeric_limits<double>::infinity();
+    const double loops = std::floor((time + kTimeEpsilon) / length - exitTime) + 1.0;
+    return (std::max(loops, 0.0) + exitTime) * length;
+}
+
+}  // namespace
+
+bool Animator::ExitCrossed(const AnimatorController::Transition& t) const {
+    if (!t.hasExitTime) return true;
+    const double point = LatestExitPoint(static_cast<double>(t.exitTime), clipLength(), time_);
+    return point >= 0.0 && point > checkedUntil_ + kTimeEpsilon;
 }
 
 bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
@@ -245,21 +277,20 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
 const AnimatorController::Transition* Animator::NextTransition() const {
     for (const auto& t : controller_->anyStateTransitions) {
         if (t.toIndex == state_ && !t.canTransitionToSelf) continue;
-        if (ExitReached(t) && ConditionsHold(t)) return &t;
+        if (ExitCrossed(t) && ConditionsHold(t)) return &t;
     }
     for (const auto& t : controller_->states[state_].transitions)
-        if (ExitReached(t) && ConditionsHold(t)) return &t;
+        if (ExitCrossed(t) && ConditionsHold(t)) return &t;
     return nullptr;
 }
 
-double Animator::TimeToNextExit() const {
+double Animator::TimeToNextCheck() const {
+    if (next_ >= 0) return std::max(0.0, blendDuration_ - blendElapsed_);
     double soonest = std::numeric_limits<double>::infinity();
+    // Every exit time stops the playback, whether its conditions hold yet or not: an event
+    // on the way may set them, and the check belongs at the exit time itself.
     auto consider = [&](const AnimatorController::Transition& t) {
-        if (!t.hasExitTime) return;
-        const double at = static_cast<double>(t.exitTime) * clipLength();
-        if (at <= time_ + kTimeEpsilon) return;
-        // Only a transition whose conditions already hold can fire at its exit time.
-        if (ConditionsHold(t)) soonest = std::min(soonest, at - time_);
+        if (t.hasExitTime) soonest = std::min(soonest, NextExitPoint(static_cast<double>(t.exitTime), clipLength(), time_) - time_);
     };
     for (const auto& t : controller_->anyStateTransitions)
         if (t.toIndex != state_ || t.canTransitionToSelf) consider(t);
@@ -270,17 +301,17 @@ double Animator::TimeToNextExit() const {
 void Animator::Enter(const AnimatorController::Transition& t) {
     for (const AnimatorController::Condition& c : t.conditions)
         if (controller_->parameters[c.parameterIndex].type == Type::Trigger) values_[c.parameterIndex].b = false;
-    if (t.duration > 0.0f) {
-        previousClip_ = stateClips_[state_];
-        previousTime_ = time_;
-        blendDuration_ = static_cast<double>(t.duration);
-        blendElapsed_ = 0.0;
-    } else {
-        previousClip_ = nullptr;
+    if (t.duration <= 0.0f) {
+        StartState(t.toIndex, 0.0);
+        return;
     }
-    state_ = t.toIndex;
-    time_ = 0.0;
+    next_ = t.toIndex;
+    nextTime_ = 0.0;
+    blendDuration_ = static_cast<double>(t.duration);
+    blendElapsed_ = 0.0;
 }
+
+void Animator::EndBlend() { StartState(next_, nextTime_); }
 
 void Animator::Advance(float deltaTime) {
     if (!Bound()) return;
@@ -288,23 +319,28 @@ void Animator::Advance(float deltaTime) {
     double remaining = std::max(0.0, static_cast<double>(deltaTime) * static_cast<double>(m_speed));
     bool justEntered = false;  // one transition per instant: a state entered now plays before it is left
     for (int pass = 0; pass < kMaxPassesPerFrame; ++pass) {
-        if (!justEntered) {
+        if (next_ < 0 && !justEntered) {
             if (const AnimatorController::Transition* t = NextTransition()) {
                 Enter(*t);
                 justEntered = true;
+            } else {
+                checkedUntil_ = time_;
             }
         }
         if (remaining <= 0.0) break;
         double step = remaining;
-        if (pass + 1 < kMaxPassesPerFrame) step = std::min(step, TimeToNextExit());
-        const double from = time_;
+        if (pass + 1 < kMaxPassesPerFrame) step = std::min(step, TimeToNextCheck());
+        const bool blending = next_ >= 0;
+        const double from = blending ? nextTime_ : time_;
         time_ += step;
-        previousTime_ += step;
-        blendElapsed_ += step;
-        if (previousClip_ && blendElapsed_ >= blendDuration_) previousClip_ = nullptr;
+        if (blending) {
+            nextTime_ += step;
+            blendElapsed_ += step;
+        }
         remaining -= step;
         justEntered = false;
-        if (!FireEvents(*stateClips_[state_], from, time_) || changes_ != changes) return;
+        if (!FireEvents(*stateClips_[blending ? next_ : state_], from, from + step) || changes_ != changes) return;
+        if (blending && blendElapsed_ + kTimeEpsilon >= blendDuration_) EndBlend();
     }
 }
 

@@ -17,6 +17,13 @@
 // Clip events call the named method of every component on this object, nothing further.
 // An animator that is disabled (or whose object is deactivated) starts over from its
 // default state when it comes back, as the reference engine's does.
+//
+// As in the reference engine: a transition with an exit time may fire only in the frame
+// whose playback crosses that time (exit times below 1 come round again every loop), so a
+// condition that becomes true later waits for the next crossing, if any. A blend does not
+// switch states at once: the source stays the current state and the target is the next
+// one until the blend ends, and no transition is taken while it runs. The clip being
+// blended in plays (and fires its events) from the start of the blend; the source's stop.
 class Animator final : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
@@ -52,8 +59,10 @@ public:
     // Back to the default state at time 0, parameters at their defaults, triggers cleared.
     void Rebind();
 
-    // Empty while there is no usable controller.
+    // Empty while there is no usable controller. During a blend: the state blended out.
     const std::string& GetCurrentStateName() const;
+    // The state a running blend leads to; empty while none runs.
+    const std::string& GetNextStateName() const;
     bool IsInState(std::string_view stateName) const;
     // Time in the current state over its clip's length: above 1 after the first pass.
     float GetCurrentNormalizedTime() const;
@@ -75,13 +84,18 @@ private:
     bool Bound() const;
     void BindTo(const AnimatorController* c) const;
     void ResetPlayState() const;
+    // `state` becomes current at `time` seconds, with no blend running.
+    void StartState(int state, double time) const;
     Value* Find(std::string_view name, std::initializer_list<Type> types, const char* use) const;
     void Warn(const std::string& key, const std::string& message) const;
     const AnimatorController::Transition* NextTransition() const;
-    bool ExitReached(const AnimatorController::Transition& t) const;
+    // The transition's exit time was crossed since the state's last transition check.
+    bool ExitCrossed(const AnimatorController::Transition& t) const;
     bool ConditionsHold(const AnimatorController::Transition& t) const;
-    double TimeToNextExit() const;
+    // Playback until the next moment a transition may fire: an exit time, or a blend's end.
+    double TimeToNextCheck() const;
     void Enter(const AnimatorController::Transition& t);
+    void EndBlend();
     // False when an event changed the play state or switched this animator off.
     bool FireEvents(const AnimationClip& clip, double from, double to);
     bool CallEvent(const AnimationClip& clip, const AnimationEvent& e);
@@ -99,9 +113,10 @@ private:
     mutable std::vector<Value> values_;
     mutable std::vector<const AnimationClip*> stateClips_;  // per state, after the override
     mutable int state_ = -1;
-    mutable double time_ = 0.0;  // seconds in the current state
-    mutable const AnimationClip* previousClip_ = nullptr;
-    mutable double previousTime_ = 0.0;
+    mutable double time_ = 0.0;          // seconds in the current state
+    mutable double checkedUntil_ = 0.0;  // state time of its last transition check
+    mutable int next_ = -1;              // the state a blend leads to, else -1
+    mutable double nextTime_ = 0.0;      // seconds the next state has played
     mutable double blendDuration_ = 0.0;
     mutable double blendElapsed_ = 0.0;
     mutable uint32_t changes_ = 0;  // play-state changes from outside the playback itself

@@ -80,20 +80,22 @@ auto Trigger(const char* name) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, PersonReachTest,
+    // Blends take 0.05 to 0.2 s and a state is current only once its blend is over, so each
+    // step waits long enough for that.
     ::testing::Values(ReachCase{"Idle", {{nullptr, 5}}, "idle"},
-                      ReachCase{"Move", {{Bool("Move", true), 2}}, "move"},
-                      ReachCase{"MoveThenStop", {{Bool("Move", true), 10}, {Bool("Move", false), 2}}, "idle"},
-                      ReachCase{"Fight", {{Bool("Fight", true), 2}}, "fight"},
-                      ReachCase{"FightWinsOverMove", {{Bool("Move", true), 5}, {Bool("Fight", true), 2}}, "fight"},
-                      ReachCase{"FightEndsIntoMove", {{Bool("Fight", true), 5}, {[](Animator* a) { a->SetBool("Fight", false); a->SetBool("Move", true); }, 2}}, "move"},
-                      ReachCase{"DropKick", {{Bool("Fight", true), 5}, {Trigger("DropKick"), 2}}, "drop_kick"},
-                      ReachCase{"DropKickBackToFight", {{Bool("Fight", true), 5}, {Trigger("DropKick"), 80}}, "fight"},
-                      ReachCase{"Die", {{Bool("Move", true), 5}, {Trigger("Die"), 2}}, "die"},
-                      ReachCase{"Win", {{Bool("Fight", true), 5}, {Trigger("Win"), 2}}, "win"},
-                      ReachCase{"Rope", {{Trigger("Rope"), 2}}, "rope_climb"},
-                      ReachCase{"Standing", {{Trigger("Standing"), 2}}, "standing"},
+                      ReachCase{"Move", {{Bool("Move", true), 12}}, "move"},
+                      ReachCase{"MoveThenStop", {{Bool("Move", true), 12}, {Bool("Move", false), 12}}, "idle"},
+                      ReachCase{"Fight", {{Bool("Fight", true), 12}}, "fight"},
+                      ReachCase{"FightWinsOverMove", {{Bool("Move", true), 12}, {Bool("Fight", true), 12}}, "fight"},
+                      ReachCase{"FightEndsIntoMove", {{Bool("Fight", true), 12}, {[](Animator* a) { a->SetBool("Fight", false); a->SetBool("Move", true); }, 12}}, "move"},
+                      ReachCase{"DropKick", {{Bool("Fight", true), 12}, {Trigger("DropKick"), 6}}, "drop_kick"},
+                      ReachCase{"DropKickBackToFight", {{Bool("Fight", true), 12}, {Trigger("DropKick"), 80}}, "fight"},
+                      ReachCase{"Die", {{Bool("Move", true), 12}, {Trigger("Die"), 12}}, "die"},
+                      ReachCase{"Win", {{Bool("Fight", true), 12}, {Trigger("Win"), 16}}, "win"},
+                      ReachCase{"Rope", {{Trigger("Rope"), 12}}, "rope_climb"},
+                      ReachCase{"Standing", {{Trigger("Standing"), 6}}, "standing"},
                       ReachCase{"StandingEndsInIdle", {{Trigger("Standing"), 40}}, "idle"},
-                      ReachCase{"RebindAfterWin", {{Trigger("Win"), 5}, {[](Animator* a) { a->Rebind(); a->SetBool("Move", true); }, 2}}, "move"}),
+                      ReachCase{"RebindAfterWin", {{Trigger("Win"), 5}, {[](Animator* a) { a->Rebind(); a->SetBool("Move", true); }, 12}}, "move"}),
     [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
 
 struct OverrideCase {

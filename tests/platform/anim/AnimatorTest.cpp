@@ -94,7 +94,7 @@ TEST_F(AnimatorTest, TriggerWaitsWhileItsTransitionCannotFire) {
     // In "move" no transition uses Kick: it stays set and fires once back in idle.
     Animator* a = MakeAnimator(Controller(kMachine));
     a->SetBool("Move", true);
-    Frames(1);
+    Frames(13);  // past the 0.2 s blend into "move"
     a->SetTrigger("Kick");
     Frames(5);
     EXPECT_EQ(a->GetCurrentStateName(), "move");
@@ -161,7 +161,7 @@ TEST_F(AnimatorTest, RebindReturnsToTheDefaultStateAndParameterDefaults) {
     a->SetBool("Move", true);
     a->SetBool("Up", false);
     a->SetFloat("Speed", 7.0f);
-    Frames(2);
+    Frames(13);
     a->SetTrigger("Kick");  // unused in "move": stays set
     Frames(1);
     ASSERT_EQ(a->GetCurrentStateName(), "move");
@@ -189,25 +189,91 @@ TEST_F(AnimatorTest, PlayJumpsAtOnceAndUnknownStatesChangeNothing) {
     EXPECT_NEAR(a->GetCurrentNormalizedTime(), 0.25f + 6 * kFrame, 1e-5);
 }
 
-TEST_F(AnimatorTest, BlendSwitchesTheStateAtOnceAndFadesThePreviousClip) {
+TEST_F(AnimatorTest, DuringABlendTheSourceStaysCurrentAndTheTargetIsNext) {
     Animator* a = MakeAnimator(Controller(kMachine));
     Frames(6);
     a->SetBool("Move", true);
     Frames(1);
-    EXPECT_EQ(a->GetCurrentStateName(), "move");
+    EXPECT_EQ(a->GetCurrentStateName(), "idle");
+    EXPECT_EQ(a->GetNextStateName(), "move");
+    EXPECT_TRUE(a->IsInTransition());
+    EXPECT_NEAR(a->GetCurrentNormalizedTime(), 7 * kFrame, 1e-4);  // the idle clip plays on under the blend
     AnimatorPose pose = a->GetPose();
     ASSERT_NE(pose.clip, nullptr);
     ASSERT_NE(pose.previousClip, nullptr);
     EXPECT_EQ(pose.clip->name, "run");
     EXPECT_EQ(pose.previousClip->name, "idle");
     EXPECT_NEAR(pose.weight, kFrame / 0.2f, 1e-4);
-    EXPECT_NEAR(pose.previousClipTime, 7 * kFrame, 1e-4);  // the idle clip played on under the blend
-    Frames(12);  // past 0.2 s: the blend is over
+    EXPECT_NEAR(pose.previousClipTime, 7 * kFrame, 1e-4);
+    EXPECT_NEAR(pose.clipTime, kFrame, 1e-4);
+    // Move ends during the blend: the way back from "move" is not taken until it is current.
+    a->SetBool("Move", false);
+    Frames(10);
+    EXPECT_EQ(a->GetCurrentStateName(), "idle");
+    EXPECT_EQ(a->GetNextStateName(), "move");
+    Frames(1);  // 12 frames: the blend is over, "move" is current and at once leaves for idle
+    EXPECT_EQ(a->GetNextStateName(), "");
+    Frames(1);
+    EXPECT_EQ(a->GetCurrentStateName(), "idle");
     pose = a->GetPose();
     EXPECT_EQ(pose.previousClip, nullptr);
     EXPECT_EQ(pose.weight, 1.0f);
     EXPECT_FALSE(a->IsInTransition());
 }
+
+TEST_F(AnimatorTest, AnyStateTransitionsWaitForARunningBlend) {
+    Animator* a = MakeAnimator(Controller(kMachine));
+    a->SetBool("Move", true);
+    Frames(1);
+    a->SetTrigger("Die");
+    Frames(6);
+    EXPECT_EQ(a->GetCurrentStateName(), "idle");
+    EXPECT_TRUE(a->GetBool("Die"));  // not consumed while it cannot fire
+    Frames(8);
+    EXPECT_EQ(a->GetCurrentStateName(), "die");
+}
+
+// "wait" (1 s clip) goes to "go" on the bool Go at its exit time. The exit time is tested
+// only in the frame that crosses it: below 1 again at every loop, 1 or more once.
+struct ExitCase {
+    const char* name;
+    float exitTime;
+    bool loop;
+    int setAtFrame;  // Go is set before this frame
+    int leftInFrame;  // 0: never (within 300 frames)
+};
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class AnimatorExitTimeTest : public AnimatorTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(AnimatorExitTimeTest, AnExitTimeCountsOnlyInTheFrameThatCrossesIt) {
+    const ExitCase& c = GetParam();
+    const std::string json = std::string(R"({ "parameters": [{ "name": "Go", "type": "bool" }],
+      "clips": [{ "name": "c", "length": 1, "loop": )") + (c.loop ? "true" : "false") + R"( }],
+      "states": [
+        { "name": "wait", "clip": "c", "transitions": [{ "to": "go", "exitTime": )" + std::to_string(c.exitTime) + R"(,
+          "conditions": [{ "parameter": "Go", "mode": "If" }] }] },
+        { "name": "go", "clip": "c" } ] })";
+    Animator* a = MakeAnimator(Controller(json));
+    int left = 0;
+    for (int frame = 1; frame <= 300 && !left; ++frame) {
+        if (frame == c.setAtFrame) a->SetBool("Go", true);
+        Frames(1);
+        if (a->IsInState("go")) left = frame;
+    }
+    EXPECT_EQ(left, c.leftInFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, AnimatorExitTimeTest,
+    // Exit points between frames (1/60 s): 0.505 s lies in frame 31, 1.505 s in frame 91.
+    ::testing::Values(ExitCase{"SetBeforeTheExit", 0.505f, true, 10, 31},
+                      ExitCase{"SetAfterTheExitWaitsForTheNextLoop", 0.505f, true, 40, 91},
+                      ExitCase{"BelowOneComesRoundInAClipThatDoesNotLoop", 0.505f, false, 40, 91},
+                      ExitCase{"AboveOneSetBefore", 1.505f, true, 60, 91},
+                      ExitCase{"AboveOneSetAfterNeverFires", 1.505f, true, 100, 0},
+                      ExitCase{"AtTheEndOfAClipSetAfterNeverFires", 1.0f, false, 70, 0}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, SpeedScalesPlaybackAndDisabledAnimatorsStartOver) {
     Animator* a = MakeAnimator(Controller(kMachine));
@@ -219,7 +285,7 @@ TEST_F(AnimatorTest, SpeedScalesPlaybackAndDisabledAnimatorsStartOver) {
     a->SetSpeed(1.0f);
 
     a->SetBool("Move", true);
-    Frames(1);
+    Frames(13);
     a->gameObject()->SetActive(false);
     Frames(5);
     EXPECT_EQ(a->GetCurrentStateName(), "move");  // a switched-off animator holds still
@@ -231,7 +297,7 @@ TEST_F(AnimatorTest, SpeedScalesPlaybackAndDisabledAnimatorsStartOver) {
 TEST_F(AnimatorTest, ClonesPlayOnTheirOwn) {
     Animator* original = MakeAnimator(Controller(kMachine));
     original->SetBool("Move", true);
-    Frames(2);
+    Frames(13);
     Animator* clone = Object::Instantiate(original);
     ASSERT_NE(clone, original);
     EXPECT_EQ(clone->controller(), original->controller());
