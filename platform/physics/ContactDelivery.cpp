@@ -1,7 +1,5 @@
 #include "platform/physics/ContactDelivery.h"
 
-#include <utility>
-
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletMath.h"
@@ -146,14 +144,14 @@ void ContactDelivery::DeliverSide(const Event& e, bool sideA) {
 
 void ContactDelivery::Deliver(const Event& e) {
     if (!e.refA || !e.refB) return;
-    // Enter and stay of a collider that left meanwhile are stale; its exit was sent.
+    // Enter and stay of a collider that left meanwhile are stale: it said no goodbye.
     if (e.phase != Phase::Exit && (!slots_.IsCurrent(e.a, e.refA) || !slots_.IsCurrent(e.b, e.refB))) return;
     DeliverSide(e, true);
     DeliverSide(e, false);
 }
 
 void ContactDelivery::Dispatch() {
-    // Delivery may disable colliders (exits at once) but never adds to this list.
+    // Delivery may disable colliders (their pairs are forgotten) but never adds to this list.
     for (size_t i = 0; i < events_.size(); ++i) {
         const Event e = events_[i];
         Deliver(e);
@@ -161,11 +159,6 @@ void ContactDelivery::Dispatch() {
     events_.clear();
 }
 
-void ContactDelivery::SendExitsOf(int s, const Ref<Collider>& ref) {
-    std::vector<std::pair<int, bool>> owed;
-    tracker_.Forget(static_cast<uint32_t>(s), [&](uint32_t other, bool trigger) { owed.emplace_back(static_cast<int>(other), trigger); });
-    for (auto [other, trigger] : owed) {
-        const Event e{Phase::Exit, trigger, s, other, ref, slots_.collider(other).ref, 0, 0, Vector3::zero, Vector3::zero};
-        Deliver(e);
-    }
+void ContactDelivery::Forget(int s) {
+    tracker_.Forget(static_cast<uint32_t>(s), [](uint32_t, bool) {});
 }

@@ -25,8 +25,10 @@ public:
 
     void Gather(btDispatcher& dispatcher);
     void Dispatch();
-    // Collider slot `s` left the world: its exits are sent at once, while both sides exist.
-    void SendExitsOf(int s, const Ref<Collider>& ref);
+    // Collider slot `s` left the world (disabled, deactivated, destroyed): its pairs end
+    // without an exit message on either side, as in the reference engine; should it come
+    // back while still touching, that is a new enter.
+    void Forget(int s);
     size_t pairCount() const { return tracker_.pairCount(); }
 
 private:

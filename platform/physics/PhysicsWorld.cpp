@@ -138,8 +138,7 @@ struct PhysicsWorld::Impl {
         slot.collider = nullptr;
         leavingColliders.push_back(s);
         structureDirty = true;
-        const Ref<Collider> ref = slot.ref;  // handlers may grow the slot table
-        contacts.SendExitsOf(s, ref);
+        contacts.Forget(s);
     }
 
     void AddBody(Rigidbody* rb) {

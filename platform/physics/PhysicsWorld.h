@@ -62,7 +62,7 @@ private:
     friend class ConstantForce;
 
     void AddCollider(Collider* collider);
-    void RemoveCollider(Collider* collider);  // sends the exits the collider owes, at once
+    void RemoveCollider(Collider* collider);  // its touching pairs end without exit messages
     void ColliderChanged(Collider* collider);
     void AddBody(Rigidbody* body);
     void RemoveBody(Rigidbody* body);

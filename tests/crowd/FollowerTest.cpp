@@ -272,6 +272,21 @@ TEST_F(CrowdMemberTest, PackingAgainstACrowdMateNearTheLeaderStopsThePullUntilTh
     EXPECT_TRUE(near->m_idleMove);
 }
 
+// Through the physics: a mate that dies switches its collider off, which ends the contact
+// without a contact end (as in the reference engine), so the member packed against it near
+// the leader stays packed until the crowd walks again.
+TEST_F(CrowdMemberTest, AMateThatDiesLeavesTheMemberPackedAgainstItPacked) {
+    Ground();
+    Member({0, 0, 0}, "Leader");
+    Follower* packed = Member({1.5f, 0, 0}, "Packed");  // alone it would not touch the leader
+    Follower* mate = Member({2.1f, 0, 0}, "Mate");      // capsules of 0.3 side by side
+    Steps(3);
+    ASSERT_FALSE(packed->m_idleMove) << "packed against a mate 1.5 from the leader";
+    mate->Die();
+    Steps(3);
+    EXPECT_FALSE(packed->m_idleMove);
+}
+
 // ---- Deadly contacts ----
 
 struct KillCase {

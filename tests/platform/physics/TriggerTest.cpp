@@ -90,49 +90,63 @@ INSTANTIATE_TEST_SUITE_P(Partners, TriggerPassTest,
 
 namespace {
 enum class Leave { Destroy, Deactivate, DisableCollider, DestroyCollider };
-}
+struct LeaveCase {
+    Leave how;
+    bool trigger;  // the guest is in a trigger zone, else resting on a solid floor
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << static_cast<int>(c.how) << (c.trigger ? " trigger" : " contact"); }
+}  // namespace
 
-class TriggerLeaveTest : public PhysicsTest, public ::testing::WithParamInterface<Leave> {};
+class LeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(TriggerLeaveTest, LeavingSendsTheExitAtOnceAndNothingAfter) {
+// As in the reference engine: a collider that goes while touching says no goodbye, neither
+// to the other side nor to its own object, and nothing more comes; back while still
+// touching, it enters again.
+TEST_P(LeaveTest, LeavingSendsNoExitAndNothingAfter) {
+    const LeaveCase& c = GetParam();
+    const std::string enter = c.trigger ? "TriggerEnter" : "CollisionEnter";
+    const std::string exit = c.trigger ? "TriggerExit" : "CollisionExit";
     GameObject* zone = Make("Zone", {0, 0, 0});
-    AddBox(zone, {4, 4, 4}, true);
+    AddBox(zone, {4, 4, 4}, c.trigger);
     auto* zoneLog = zone->AddComponent<MessageLog>();
-    GameObject* guest = Make("Guest", {0, 0, 0});
+    GameObject* guest = Make("Guest", c.trigger ? Vector3{0, 0, 0} : Vector3{0, 2.5f, 0});
     auto* guestBox = AddBox(guest, {1, 1, 1});
-    AddBody(guest, false);
+    AddBody(guest, !c.trigger);
     auto* guestLog = guest->AddComponent<MessageLog>();
     Steps(3);
-    ASSERT_EQ(zoneLog->Count("TriggerEnter"), 1);
+    ASSERT_EQ(zoneLog->Count(enter), 1);
+    ASSERT_EQ(guestLog->Count(enter), 1);
 
-    switch (GetParam()) {
+    switch (c.how) {
         case Leave::Destroy: Object::Destroy(guest); break;
         case Leave::Deactivate: guest->SetActive(false); break;
         case Leave::DisableCollider: guestBox->SetEnabled(false); break;
         case Leave::DestroyCollider: Object::Destroy(guestBox); break;
     }
-    const bool destroyed = GetParam() == Leave::Destroy || GetParam() == Leave::DestroyCollider;
-    if (destroyed) Frames(1);  // destruction happens at the end of the frame
-    ASSERT_EQ(zoneLog->Count("TriggerExit"), 1) << "the exit is owed at the moment the collider goes";
-    EXPECT_EQ(zoneLog->Last("TriggerExit")->other, "Guest");
-    const size_t seen = zoneLog->log.size();
+    if (c.how == Leave::Destroy || c.how == Leave::DestroyCollider) Frames(1);  // destruction happens at the end of the frame
+    const size_t zoneSeen = zoneLog->log.size(), guestSeen = guestLog->log.size();
     Steps(5);
-    EXPECT_EQ(zoneLog->log.size(), seen) << "no message after the exit";
-    if (GetParam() == Leave::DisableCollider) {
-        EXPECT_EQ(guestLog->Count("TriggerExit"), 1) << "an active object hears its own collider's exit";
+    EXPECT_EQ(zoneLog->Count(exit), 0);
+    EXPECT_EQ(guestLog->Count(exit), 0);
+    EXPECT_EQ(zoneLog->log.size(), zoneSeen) << "nothing after it went";
+    if (c.how == Leave::DisableCollider) {
+        EXPECT_EQ(guestLog->log.size(), guestSeen);
         guestBox->SetEnabled(true);
         Steps(1);
-        EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2) << "back in, it enters again";
+        EXPECT_EQ(zoneLog->Count(enter), 2) << "back in, it enters again";
     }
-    if (GetParam() == Leave::Deactivate) {
+    if (c.how == Leave::Deactivate) {
         guest->SetActive(true);
         Steps(1);
-        EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2);
+        EXPECT_EQ(zoneLog->Count(enter), 2);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, TriggerLeaveTest,
-                         ::testing::Values(Leave::Destroy, Leave::Deactivate, Leave::DisableCollider, Leave::DestroyCollider));
+INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest,
+                         ::testing::Values(LeaveCase{Leave::Destroy, true}, LeaveCase{Leave::Deactivate, true},
+                                           LeaveCase{Leave::DisableCollider, true}, LeaveCase{Leave::DestroyCollider, true},
+                                           LeaveCase{Leave::Destroy, false}, LeaveCase{Leave::Deactivate, false},
+                                           LeaveCase{Leave::DisableCollider, false}, LeaveCase{Leave::DestroyCollider, false}));
 
 namespace {
 // Like the crowd's "Kill" rule: whatever enters is destroyed, and a replacement appears.
