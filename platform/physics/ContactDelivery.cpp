@@ -68,6 +68,12 @@ void ContactDelivery::AddPair(btPersistentManifold* m, const int* pa, const int*
     if (count == 0) return;
     const ContactTracker::Phase phase = tracker_.Touch(static_cast<uint32_t>(a), static_cast<uint32_t>(b), trigger);
     if (phase == ContactTracker::Phase::Repeat) return;
+    // A pair with nothing awake on it (sleeping bodies, still kinematic ones, statics) goes
+    // on touching without a stay, as in the reference engine. Triggers never sleep.
+    if (phase == ContactTracker::Phase::Stay && !m->getBody0()->isActive() && !m->getBody1()->isActive()) {
+        contacts_.resize(start);
+        return;
+    }
     events_.push_back({phase == ContactTracker::Phase::Enter ? Phase::Enter : Phase::Stay, trigger, a, b, slots_.collider(a).ref,
                        slots_.collider(b).ref, start, trigger ? 0u : count, slots_.VelocityOf(b) - slots_.VelocityOf(a), impulse});
 }

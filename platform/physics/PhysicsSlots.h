@@ -47,6 +47,7 @@ struct BodySlot {
     bool inWorld = false;
     bool kinematic = false;
     bool moving = false;  // a kinematic body sweeps to `target` in this step
+    bool placed = false;  // game code moved (teleported) or reshaped it before this step
 };
 
 // Slots are reused once free, so a record is named by (slot, Ref): the Ref tells whether

@@ -33,9 +33,12 @@ int MaskOf(int group) {
     }
 }
 
-// Below these speeds (m/s, rad/s) a body may fall asleep, close to the reference engine's.
+// Below these speeds (m/s, rad/s) for this long (s), and everything it touches likewise, a
+// body falls asleep: the reference engine's energy threshold (0.005 per kg is 0.1 m/s) and
+// its 20 steps of 0.02 s.
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
+constexpr float kSleepAfterSeconds = 0.4f;
 constexpr int kSolverIterations = 6;
 
 // User index 2 of our Bullet objects: the material's combine modes.
@@ -76,6 +79,7 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);   // resting static objects keep their boxes; we update moved ones
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.getSolverInfo().m_numIterations = kSolverIterations;
+        gDeactivationTime = kSleepAfterSeconds;  // Bullet's own is 2 s
         gCalculateCombinedFrictionCallback = &CombineFriction;
         gCalculateCombinedRestitutionCallback = &CombineRestitution;
     }
@@ -284,12 +288,10 @@ struct PhysicsWorld::Impl {
             B.inWorld = true;
         }
         if (kinematic) {
-            body->forceActivationState(DISABLE_DEACTIVATION);
             body->setLinearVelocity(btVector3(0, 0, 0));
             body->setAngularVelocity(btVector3(0, 0, 0));
-        } else if (B.kinematic || body->getActivationState() == DISABLE_DEACTIVATION) {
-            body->forceActivationState(ACTIVE_TAG);
         }
+        if (kinematic != B.kinematic) body->activate(true);
         B.kinematic = kinematic;
         rb->propsDirty_ = false;
     }
@@ -332,6 +334,8 @@ struct PhysicsWorld::Impl {
         ApplyMaterial(body, B.solids.empty() ? nullptr : slots.collider(B.solids[0]).collider);
         if (B.inWorld) world.getPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), &dispatcher);
         ApplyProps(b);  // mass and inertia follow the shape; adds the body to the world
+        body->activate(true);  // a new shape may press on what sleeps beside it
+        B.placed = true;
         world.updateSingleAabb(body);
         delete oldCompound;
         const btTransform poseInv = pose.inverse();
@@ -407,7 +411,8 @@ struct PhysicsWorld::Impl {
         body->setWorldTransform(pose);
         body->setInterpolationWorldTransform(pose);
         B.motion->setWorldTransform(pose);
-        if (!B.kinematic) body->activate(true);
+        body->activate(true);  // a kinematic one wakes what it lands on
+        B.placed = true;
         world.updateSingleAabb(body);
         PlaceTriggers(B, pose);
     }
@@ -475,6 +480,12 @@ struct PhysicsWorld::Impl {
             if (moved) {
                 B.target = frame;
                 B.motion->setWorldTransform(frame);  // Bullet sweeps the body there and derives its velocity
+                body->activate(true);                // and wakes what it touches on the way
+            } else if (!B.placed && body->isActive()) {
+                // Standing still it lets what rests on it sleep, and pushes nothing.
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+                body->forceActivationState(ISLAND_SLEEPING);
             }
             PlaceTriggers(B, frame);
             ClearAccumulators(rb);
@@ -531,6 +542,7 @@ struct PhysicsWorld::Impl {
     void WriteBack(BodySlot& B) {
         Rigidbody* rb = B.rb;
         btRigidBody* body = B.body;
+        B.placed = false;
         if (B.kinematic) {
             rb->velocity_ = FromBt(body->getLinearVelocity());
             rb->angularVelocity_ = FromBt(body->getAngularVelocity());

@@ -55,14 +55,15 @@ void Rigidbody::SetConstraints(RigidbodyConstraints value) {
 
 void Rigidbody::SetMaxAngularVelocity(float value) { m_maxAngularVelocity = std::max(value, 0.0f); }
 
+// As in the reference engine, only a push that is not zero wakes a sleeping body.
 void Rigidbody::SetVelocity(const Vector3& value) {
     velocity_ = value;
-    wake_ = true;
+    if (value.sqrMagnitude() > 0.0f) wake_ = true;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& value) {
     angularVelocity_ = value;
-    wake_ = true;
+    if (value.sqrMagnitude() > 0.0f) wake_ = true;
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
@@ -72,7 +73,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
         case ForceMode::Impulse: impulse_ += force; break;
         case ForceMode::VelocityChange: velocityChange_ += force; break;
     }
-    wake_ = true;
+    if (force.sqrMagnitude() > 0.0f) wake_ = true;
 }
 
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(transform()->TransformDirection(force), mode); }
@@ -84,7 +85,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
         case ForceMode::Impulse: angularImpulse_ += torque; break;
         case ForceMode::VelocityChange: angularVelocityChange_ += torque; break;
     }
-    wake_ = true;
+    if (torque.sqrMagnitude() > 0.0f) wake_ = true;
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {

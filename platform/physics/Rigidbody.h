@@ -81,6 +81,11 @@ public:
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
+    // A body falls asleep once it, and every body it touches, has moved slower than 0.1 m/s
+    // (and 0.1 rad/s) for 0.4 s; asleep it is not simulated and gets no OnCollisionStay. It
+    // wakes on a force, torque or velocity that is not zero, MovePosition/MoveRotation, being
+    // moved by game code, WakeUp, an awake body touching it, or a kinematic body moving
+    // against it (a kinematic body that stands still wakes nothing).
     bool IsSleeping() const;
     void WakeUp();
     void Sleep();

@@ -331,6 +331,35 @@ INSTANTIATE_TEST_SUITE_P(Contacts, FollowerKillTest,
                                            KillCase{"CommittedEntersVolume", true, true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class FollowerAsleepKillTest : public CrowdMemberTest, public ::testing::WithParamInterface<bool> {};
+
+// A member standing still falls asleep; a car driving into it (a kinematic body moved every
+// step) still kills it, by contact or through its volume.
+TEST_P(FollowerAsleepKillTest, AMovingCarKillsAMemberThatFellAsleepInItsWay) {
+    Ground();
+    Follower* f = Member({0, 0, 0});
+    GameObject* car = GameObject::Create("Car");
+    car->AddComponent<MoveBetweenPoints>()->m_isWorking = true;
+    GameObject* body = GameObject::Create("Body");
+    body->tag = "Kill";
+    body->transform()->SetParent(car->transform());
+    body->transform()->SetPosition({-5, 0.9f, 0});
+    body->AddComponent<BoxCollider>()->SetIsTrigger(GetParam());
+    auto* drive = body->AddComponent<Rigidbody>();
+    drive->SetIsKinematic(true);
+    Steps(40);
+    ASSERT_TRUE(f->m_rb->IsSleeping());
+    ASSERT_TRUE(f->Alive());
+    for (int i = 0; i < 60 && f->Alive(); ++i) {
+        drive->MovePosition(body->transform()->position() + Vector3(0.2f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_FALSE(f->Alive());
+    EXPECT_LT(body->transform()->position().x, 0.0f) << "killed as the car reached it";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByContactAndByVolume, FollowerAsleepKillTest, ::testing::Bool());
+
 TEST_F(CrowdMemberTest, DeathLeavesTheCrowdOnceAndVanishesASecondLater) {
     Ground();
     Follower* leader = Member({0, 0, 0}, "Leader");
