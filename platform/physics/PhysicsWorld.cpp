@@ -40,6 +40,12 @@ constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kSleepAfterSeconds = 0.4f;
 constexpr int kSolverIterations = 6;
+// Overlapping bodies are pushed apart through their velocities, a tenth of the depth per
+// step, as the reference engine does (hence its limit on the speed of depenetration).
+// Bullet's separate position pass ("split impulse") is off: it leaves the pushing speed in
+// place, so a crowd pushing towards its middle sank into itself step after step, to a
+// third of the room its members need, and every extra overlap was one more pair to solve.
+constexpr float kDepenetrationPerStep = 0.1f;
 
 // User index 2 of our Bullet objects: the material's combine modes.
 int CombineCode(const PhysicMaterial& m) { return static_cast<int>(m.frictionCombine) | (static_cast<int>(m.bounceCombine) << 4); }
@@ -79,6 +85,8 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);   // resting static objects keep their boxes; we update moved ones
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.getSolverInfo().m_numIterations = kSolverIterations;
+        world.getSolverInfo().m_splitImpulse = 0;
+        world.getSolverInfo().m_erp2 = kDepenetrationPerStep;  // the contacts' share without split impulse
         gDeactivationTime = kSleepAfterSeconds;  // Bullet's own is 2 s
         gCalculateCombinedFrictionCallback = &CombineFriction;
         gCalculateCombinedRestitutionCallback = &CombineRestitution;

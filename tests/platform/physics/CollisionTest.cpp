@@ -103,3 +103,44 @@ TEST_F(PhysicsTest, FiftyPackedCapsulesStayCalmOnTheFloor) {
         }
     EXPECT_GT(world->touchingPairCount(), 50 + 50) << "floor contacts plus neighbours";
 }
+
+// Upright capsules packed on a disk, every one beyond 1 m from the middle pushed towards it
+// at 200 m/s² (as an idle crowd is pulled towards its leader): after 3 s they still stand
+// side by side instead of sinking into each other.
+TEST_F(PhysicsTest, APressingCrowdKeepsItsMembersApart) {
+    Ground();
+    std::vector<Rigidbody*> bodies;
+    for (int r = -12; r <= 12; ++r)
+        for (int q = -12; q <= 12; ++q) {
+            const float x = (static_cast<float>(q) + 0.5f * static_cast<float>(r)) * 0.62f;
+            const float z = static_cast<float>(r) * 0.8660254f * 0.62f;
+            if (x * x + z * z > 36.0f) continue;
+            GameObject* go = Make("Member", {x, 0, z});
+            Rigidbody* rb = AddBody(go);
+            rb->SetMass(40);
+            rb->SetDrag(10);
+            rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+            auto* capsule = go->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(0.3f);
+            capsule->SetHeight(1.8f);
+            capsule->SetCenter({0, 0.9f, 0});
+            bodies.push_back(rb);
+        }
+    auto flat = [](const Rigidbody* rb) { return Vector3(rb->position().x, 0, rb->position().z); };
+    auto meanRadius = [&] {
+        float sum = 0;
+        for (const Rigidbody* rb : bodies) sum += flat(rb).magnitude();
+        return sum / static_cast<float>(bodies.size());
+    };
+    const float touching = meanRadius() * 0.6f / 0.62f;  // the same disk with capsules just touching
+    for (int step = 0; step < 150; ++step) {
+        for (Rigidbody* rb : bodies)
+            if (flat(rb).magnitude() > 1.0f) rb->AddForce(-flat(rb).normalized() * 200.0f, ForceMode::Acceleration);
+        Steps(1);
+    }
+    int deep = 0;  // pairs overlapping by more than a quarter of a width
+    for (size_t i = 0; i < bodies.size(); ++i)
+        for (size_t j = i + 1; j < bodies.size(); ++j) deep += Vector3::Distance(flat(bodies[i]), flat(bodies[j])) < 0.45f;
+    EXPECT_GT(meanRadius(), 0.85f * touching);
+    EXPECT_LT(deep, static_cast<int>(bodies.size()) / 10) << "of " << bodies.size() << " members";
+}
