@@ -123,12 +123,16 @@ TEST_P(LeaveTest, LeavingSendsNoExitAndNothingAfter) {
         case Leave::DisableCollider: guestBox->SetEnabled(false); break;
         case Leave::DestroyCollider: Object::Destroy(guestBox); break;
     }
+    const Ref<MessageLog> guestHears(guestLog);  // empty once the guest is gone
     if (c.how == Leave::Destroy || c.how == Leave::DestroyCollider) Frames(1);  // destruction happens at the end of the frame
-    const size_t zoneSeen = zoneLog->log.size(), guestSeen = guestLog->log.size();
+    const size_t zoneSeen = zoneLog->log.size();
+    const size_t guestSeen = guestHears ? guestHears->log.size() : 0;
     Steps(5);
     EXPECT_EQ(zoneLog->Count(exit), 0);
-    EXPECT_EQ(guestLog->Count(exit), 0);
     EXPECT_EQ(zoneLog->log.size(), zoneSeen) << "nothing after it went";
+    if (guestHears) {
+        EXPECT_EQ(guestHears->Count(exit), 0);
+    }
     if (c.how == Leave::DisableCollider) {
         EXPECT_EQ(guestLog->log.size(), guestSeen);
         guestBox->SetEnabled(true);
