@@ -110,7 +110,10 @@ public:
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), capsule_(kRadius, kHeight - 2 * kRadius),
           ground_(btVector3(200, 0.5f, 200)) {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.getSolverInfo().m_numIterations = 6;  // as our layer does
+        // Solved as our layer does: six passes, overlaps pushed apart through velocity.
+        world_.getSolverInfo().m_numIterations = 6;
+        world_.getSolverInfo().m_splitImpulse = 0;
+        world_.getSolverInfo().m_erp2 = 0.1f;
         Add(&ground_, 0.0f, btVector3(0, -0.5f, 0));
         // Bullet damps as v *= (1 - d)^dt; this d gives the same v *= 1 - drag * dt per step.
         const btScalar damping = 1 - std::pow(1 - kDrag * kStep, 1 / kStep);
