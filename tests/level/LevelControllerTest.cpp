@@ -144,7 +144,8 @@ TEST_F(LevelControllerTest, AWinEndsTheLevelSoALaterLossIsNotReported) {
     Level()->CheckFinish();
     Level()->WinFight();
     Level()->WinFight();
-    EXPECT_EQ(HelicopterStarter::Instance()->m_initCount, 1);
+    EXPECT_EQ(Object::FindObjectsOfType<Helicopter>().size(), 1u);
+    Frames(4 * 60);  // the helicopter lifts the crowd away, then reports the win
     EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1);
     LoseCrowd();
     EXPECT_FALSE(game->IsGamover());
@@ -156,7 +157,8 @@ TEST_F(LevelControllerTest, ALossEndsTheLevelSoALaterWinDoesNothing) {
     Level()->CheckFinish();
     LoseCrowd();
     Level()->WinFight();
-    EXPECT_EQ(Object::FindObjectOfType<HelicopterStarter>(), nullptr);
+    Frames(4 * 60);
+    EXPECT_EQ(Object::FindObjectOfType<Helicopter>(), nullptr);
     EXPECT_EQ(ui->m_windowCalls.back(), "ShowGameOver(False, 1)");
     EXPECT_EQ(Stats::Instance().level(), 1);
 }
