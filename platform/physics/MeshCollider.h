@@ -1,11 +1,15 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/ShapeRaycast.h"
 
-// The convex hull of a set of points in the object's frame. Without points it is the unit
-// cube of the engine's primitive, so a collider added before its model still collides.
+class Model;
+
+// The convex hull of a set of points in the object's frame. Without points it is the hull of
+// the model the object's MeshRenderer draws (dropped weapons, coins), read when the shape is
+// built; an object that draws no model gets the unit cube of the engine's primitive.
 class MeshCollider : public Collider {
 public:
     static void Reflect(ClassBuilder& r);
@@ -23,6 +27,8 @@ protected:
 
 private:
     std::vector<Vector3> ScaledPoints(const Vector3& scale) const;
+    // The corners of the model's hull in its frame, found once per model; empty without one.
+    const std::vector<Vector3>& ModelHull() const;
 
     std::vector<Vector3> m_points;
     bool m_convex = true;
@@ -31,4 +37,7 @@ private:
     mutable std::vector<ShapeRaycast::Plane> planes_;
     mutable Vector3 planesScale_;
     mutable bool planesValid_ = false;
+
+    mutable const Model* hullModel_ = nullptr;  // the model modelHull_ was made from
+    mutable std::vector<Vector3> modelHull_;
 };
