@@ -2,6 +2,7 @@
 import math
 
 from .common import CAM_BACK, CAM_PITCH, CAM_UP, GROUND_WIDTH, BORDER_X, comp, mesh, obj, r, write
+from .vehicles import parked_car, police, police_trigger
 
 class Stage:
     def __init__(self, start, target, allies):
@@ -19,6 +20,30 @@ def add(a, b, k=1.0):
     return [a[0] + k * b[0], a[1] + k * b[1], a[2] + k * b[2]]
 
 
+def beside(s, frac, offset, up=0.0):
+    """A point `frac` of the way along stage s, `offset` to the right of its middle line."""
+    (dx, dz), length = s.dir()
+    p = add(s.start, [dx, 0, dz], frac * length)
+    return [p[0] + dz * offset, up, p[2] - dx * offset]
+
+
+def street(k, s, yaw, local, police_side, parked):
+    """The stage's vehicles: a police car that hops in from the far end on `police_side`
+    (+1 right, -1 left, 0 none) when the crowd crosses the stage's first fifth, and parked cars
+    at (fraction along, offset to the right)."""
+    out = []
+    prefix = "Stage %d/" % k
+    if police_side:
+        side = police_side
+        path = [beside(s, 0.95, 5.0 * side), beside(s, 0.68, 4.0 * side, up=3.0), beside(s, 0.40, 2.8 * side)]
+        out.append(police(prefix + "Police", [local(p) for p in path], yaw + 180 + 20 * side))
+        out.append(police_trigger("Police Start", local(beside(s, 0.2, 0.0)), GROUND_WIDTH - 2, [prefix + "Police"]))
+        out[-1]["transform"]["rotation"] = [0, round(yaw, 3), 0]
+    for i, (frac, offset) in enumerate(parked):
+        out.append(parked_car(prefix + "Parked Car %d" % i, local(beside(s, frac, offset)), yaw + (180 if offset > 0 else 0)))
+    return out
+
+
 def slab(name, a, b, material, extend=6.0, width=GROUND_WIDTH):
     """A walkable slab whose top is at y = 0 from a to b, extended past both ends."""
     dx, dz = b[0] - a[0], b[2] - a[2]
@@ -31,7 +56,8 @@ def slab(name, a, b, material, extend=6.0, width=GROUND_WIDTH):
         comp("MeshRenderer", m_mesh="cube", m_material=material)], layer="Raycast")
 
 
-def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False, ramps=()):
+def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False, ramps=(), police_at=(), parked=()):
+    """police_at: (stage, side) of each police car; parked: (stage, fraction along, offset) of each parked car."""
     ground_mat = "@materials/ground_night" if night else "@materials/ground"
     children = []
     ground = []
@@ -99,6 +125,8 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
             "m_camera": "Cam",
             "m_partBorder": "Border",
         }
+        stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0),
+                                 [(f, o) for stage, f, o in parked if stage == k])
         if three_point_way and k == 0:
             # The way's three points are laid from this stage's start and target when the level starts.
             stage_children.append(obj("Way", children=[obj("P0"), obj("P1"), obj("P2")],
@@ -176,16 +204,20 @@ def chain(points, allies):
 LEVELS = [
     # Level 1: three straight stages.
     ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0]),
-                    ramps=[([-4.5, 0, 15], 0)])),
+                    ramps=[([-4.5, 0, 15], 0)], police_at=[(1, 1)],
+                    parked=[(0, 0.7, 5.0), (1, 0.85, -5.0), (2, 0.3, 5.0)])),
     # Level 2: four stages with a bend to the right and back.
     ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0]),
-                    ramps=[([4.5, 0, 15], 0)])),
+                    ramps=[([4.5, 0, 15], 0)], police_at=[(2, -1)],
+                    parked=[(0, 0.75, -5.0), (1, 0.5, 5.0), (3, 0.6, -5.0)])),
     # Level 3: the night level.
-    ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0]), night=True)),
+    ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0]), night=True,
+                    parked=[(0, 0.6, 5.0), (1, 0.4, -5.0), (1, 0.8, 5.0)])),
     # Level 4: five stages.
     ("level4", dict(stages=chain([[0, 0, 0], [0, 0, 28], [0, 0, 56], [6, 0, 84], [6, 0, 112], [6, 0, 140]],
-                                 [3, 3, 4, 4, 0]), gunmen=3, ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)])),
+                                 [3, 3, 4, 4, 0]), gunmen=3, ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)],
+                    police_at=[(3, 1)], parked=[(1, 0.3, 5.0), (2, 0.7, -5.0), (4, 0.5, 5.0)])),
     # Level 5: the boss level; its way is laid automatically from the first stage.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0]), boss=True,
-                    three_point_way=True)),
+                    three_point_way=True, parked=[(0, 0.5, -5.0), (0, 0.8, 5.0)])),
 ]
