@@ -155,7 +155,8 @@ TEST_F(GameTest, WinAdvancesTheLevelClearsRestartsAndCountsEveryStage) {
     Level()->AddCoin();
     for (int i = 0; i < 3; ++i) Level()->CheckFinish();
     ASSERT_TRUE(Level()->m_StartFight());
-    Level()->WinFight();  // the stand-in helicopter reports at once
+    Level()->WinFight();
+    Frames(2 * 60 + 1);  // past the first stages the helicopter reports the win 2 s in
     EXPECT_EQ(stats.level(), 5);
     EXPECT_EQ(stats.restarts(), 0);
     EXPECT_EQ(stats.gloabalLevel(), 13);
