@@ -140,6 +140,7 @@ void ParabolaController::CheckContent(const ParabolaController& self, ContentChe
 }
 
 void ParabolaController::BuildChain() {
+    m_chainBuilt = true;
     parabolaFly.reset();
     if (!ParabolaRoot) {
         Debug::LogError("ParabolaController on '" + gameObject()->name + "' has no ParabolaRoot");
@@ -151,11 +152,12 @@ void ParabolaController::BuildChain() {
 }
 
 void ParabolaController::Start() {
-    BuildChain();
+    if (!m_chainBuilt) BuildChain();
     if (Autostart) FollowParabola();
 }
 
 void ParabolaController::RefreshTransforms(float speed) {
+    if (!m_chainBuilt) BuildChain();
     if (parabolaFly) parabolaFly->Refresh(speed);
 }
 

@@ -43,7 +43,8 @@ public:
     void Start() override;
     void Update() override;
 
-    // Rebuilds the arcs from the markers' current positions (nothing before the chain exists).
+    // Rebuilds the arcs from the markers' current positions. Asked before the component's
+    // first frame (its object was shown a moment ago), it builds the chain first.
     void RefreshTransforms(float speed);
     // Times before the start give the first marker, after the end the last; the object's own
     // position while there is no chain.
@@ -65,4 +66,6 @@ public:
 private:
     static void CheckContent(const ParabolaController& self, ContentCheck& check);
     void BuildChain();
+
+    bool m_chainBuilt = false;  // built, or tried and reported
 };

@@ -138,6 +138,17 @@ TEST_F(ParabolaControllerTest, FiveMarkersMakeTwoArcsAndTheLookupMovesOnOnlyPast
     EXPECT_EQ(path->getPoints().back()->name, "P4");
 }
 
+TEST_F(ParabolaControllerTest, AskedBeforeItsFirstFrameItBuildsTheChainThenAndKeepsIt) {
+    // A car shown by a delayed call asks for its path in the same phase, before any Start.
+    GameObject* root = Root({{"P0", {0, 0, 0}}, {"P1", {5, 5, 0}}, {"P2", {10, 0, 0}}});
+    auto* path = GameObject::Create("Flyer")->AddComponent<ParabolaController>();
+    path->ParabolaRoot = Ref<GameObject>(root);
+    path->RefreshTransforms(2.0f);
+    ASSERT_TRUE(path->HasChain());
+    Frames(1);
+    EXPECT_NEAR(path->GetDuration(), std::sqrt(50.0f), 1e-4f) << "its first frame keeps the chain and its speed";
+}
+
 TEST_F(ParabolaControllerTest, MarkersSortByNameAsAPersonReadsThemAndSkipInactiveOnes) {
     GameObject* root = Root({{"b", {}}, {"C", {}}, {"a", {}}, {"A", {}}, {"off", {}}});
     root->transform()->Find("off")->gameObject()->SetActive(false);
