@@ -51,11 +51,10 @@ std::vector<Vector3> HullCorners(const std::vector<Vector3>& points) {
 }  // namespace
 
 const std::vector<Vector3>& MeshCollider::ModelHull() const {
+    if (modelHullFound_) return modelHull_;
+    modelHullFound_ = true;
     const auto* renderer = gameObject()->GetComponent<MeshRenderer>();
     const Model* model = renderer ? renderer->model() : nullptr;
-    if (model == hullModel_) return modelHull_;
-    hullModel_ = model;
-    modelHull_.clear();
     if (!model) return modelHull_;
     if (model->posed()) {
         // Parts that ride bones move with the pose: the room the model keeps for every pose.
@@ -88,12 +87,6 @@ btCollisionShape* MeshCollider::CreateShape(const Vector3& scale) const {
 
 bool MeshCollider::RaycastShape(const Vector3& origin, const Vector3& direction, const Vector3& scale, float maxDistance,
                                 float& distance, Vector3& normal) const {
-    if (m_points.empty()) {
-        // The object may draw another model by now.
-        const Model* before = hullModel_;
-        ModelHull();
-        if (hullModel_ != before) planesValid_ = false;
-    }
     if (!planesValid_ || !(planesScale_ == scale)) {
         planes_.clear();
         const std::vector<Vector3> pts = ScaledPoints(scale);

@@ -1,15 +1,13 @@
 #pragma once
-#include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/ShapeRaycast.h"
 
-class Model;
-
 // The convex hull of a set of points in the object's frame. Without points it is the hull of
-// the model the object's MeshRenderer draws (dropped weapons, coins), read when the shape is
-// built; an object that draws no model gets the unit cube of the engine's primitive.
+// the model the object's MeshRenderer draws (dropped weapons, coins), read once, when the
+// collider first needs its shape; an object that draws no model then gets the unit cube of
+// the engine's primitive.
 class MeshCollider : public Collider {
 public:
     static void Reflect(ClassBuilder& r);
@@ -27,7 +25,7 @@ protected:
 
 private:
     std::vector<Vector3> ScaledPoints(const Vector3& scale) const;
-    // The corners of the model's hull in its frame, found once per model; empty without one.
+    // The corners of the model's hull in its frame, found on first use; empty without a model.
     const std::vector<Vector3>& ModelHull() const;
 
     std::vector<Vector3> m_points;
@@ -38,6 +36,6 @@ private:
     mutable Vector3 planesScale_;
     mutable bool planesValid_ = false;
 
-    mutable const Model* hullModel_ = nullptr;  // the model modelHull_ was made from
+    mutable bool modelHullFound_ = false;
     mutable std::vector<Vector3> modelHull_;
 };
