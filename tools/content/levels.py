@@ -34,11 +34,10 @@ def street(k, s, yaw, local, police_side, parked):
     out = []
     prefix = "Stage %d/" % k
     if police_side:
-        side = police_side
-        path = [beside(s, 0.95, 5.0 * side), beside(s, 0.68, 4.6 * side, up=3.0), beside(s, 0.40, 3.9 * side)]
-        out.append(police(prefix + "Police", [local(p) for p in path], yaw + 180 + 20 * side))
-        out.append(police_trigger("Police Start", local(beside(s, 0.2, 0.0)), GROUND_WIDTH - 2, [prefix + "Police"]))
-        out[-1]["transform"]["rotation"] = [0, round(yaw, 3), 0]
+        path = [beside(s, 0.95, 5.0 * police_side), beside(s, 0.68, 4.6 * police_side, up=3.0),
+                beside(s, 0.40, 3.9 * police_side)]
+        out.append(police(prefix + "Police", [local(p) for p in path], yaw + 180 + 20 * police_side))
+        out.append(police_trigger("Police Start", local(beside(s, 0.2, 0.0)), yaw, GROUND_WIDTH - 2, [prefix + "Police"]))
     for i, (frac, offset) in enumerate(parked):
         out.append(parked_car(prefix + "Parked Car %d" % i, local(beside(s, frac, offset)), yaw + (180 if offset > 0 else 0)))
     return out

@@ -95,9 +95,9 @@ def police(at, path, stop_yaw):
         m_brakeLight=at + "/Car/Brake Light", m_shotWaitTime=0.1)])
 
 
-def police_trigger(name, pos, width, police_at, delay=0.0):
+def police_trigger(name, pos, yaw, width, police_at, delay=0.0):
     """A volume across the road that starts the police cars at these paths from the root."""
-    return obj(name, pos, None, None, [
+    return obj(name, pos, [0, yaw, 0], None, [
         comp("BoxCollider", m_isTrigger=True, m_size=[width, 3.0, 1.0], m_center=[0, 1.5, 0]),
         comp("PoliceStart", m_police=[p + ":Police" for p in police_at], m_delay=delay)])
 
