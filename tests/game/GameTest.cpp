@@ -55,6 +55,7 @@ TEST_F(GameTest, ProgressAtTheTopOfTheIntRangeWinsOnWithoutWrapping) {
     ASSERT_EQ(Events("STAGE_COMPL").size(), 3u);
     for (const AnalyticsRecord& r : Events("STAGE_COMPL")) EXPECT_EQ(Param(r, "global"), "2147483647");
     Level()->WinFight();
+    Frames(2 * 60 + 1);  // the helicopter reports the win 2 s in
     EXPECT_EQ(stats.level(), 2147483647);
     EXPECT_EQ(stats.gloabalLevel(), 2147483647);
     game->Restart(false);
