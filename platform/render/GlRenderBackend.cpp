@@ -459,14 +459,15 @@ void GlRenderBackend::UploadUi(const UiDrawList& ui) {
         const UiQuad& quad = ui.quads[q];
         float* v = uiVertices_.data() + q * 32;
         for (int c = 0; c < 4; ++c) {
+            const bool top = quad.hasTopColor && (c == 1 || c == 2);
             v[c * 8 + 0] = quad.corners[c].x;
             v[c * 8 + 1] = quad.corners[c].y;
             v[c * 8 + 2] = quad.corners[c].u;
             v[c * 8 + 3] = quad.corners[c].v;
-            v[c * 8 + 4] = quad.r;
-            v[c * 8 + 5] = quad.g;
-            v[c * 8 + 6] = quad.b;
-            v[c * 8 + 7] = quad.a;
+            v[c * 8 + 4] = top ? quad.topR : quad.r;
+            v[c * 8 + 5] = top ? quad.topG : quad.g;
+            v[c * 8 + 6] = top ? quad.topB : quad.b;
+            v[c * 8 + 7] = top ? quad.topA : quad.a;
         }
     }
     glBindVertexArray(uiVao_);

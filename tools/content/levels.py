@@ -143,7 +143,7 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
             if isinstance(v, str):
                 tf[key] = prefix + "Target/" + v
         group = tgt["children"][-1]
-        group["components"][0].setdefault("fields", {})["m_EnabledObjects"] = [
+        group["components"][0].setdefault("fields", {})["m_objects"] = [
             prefix + "Target/People/Person %d" % i for i in range(s.allies)]
         children.append(stage_obj)
 
