@@ -26,8 +26,13 @@ void DayNightMatSwitch::Reflect(ClassBuilder& r) {
 }
 
 void DayNightMatSwitch::Start() {
+    m_started = true;
     if (m_useLocalMat && m_renderer) m_renderer->SetSharedMaterial((LevelController::CurrentIsNight() ? m_nightMat : m_dayMat).get());
     ChangeShader();
+}
+
+void DayNightMatSwitch::OnEnable() {
+    if (m_started) ChangeShader();
 }
 
 void DayNightMatSwitch::ChangeShader() {

@@ -13,6 +13,9 @@ public:
     static void Reflect(ClassBuilder& r);
 
     void Start() override;
+    // Enabled again (a waiting person shown, who takes back its own material on enable): the
+    // look is applied again.
+    void OnEnable() override;
     // The vehicle material and the shaders for the current level; a person joining the crowd
     // calls it again after taking the joined material.
     void ChangeShader();
@@ -23,4 +26,7 @@ public:
     Ref<Material> m_nightMat;          // editor
     bool m_useCarMat = false;          // editor: the registry's day or night vehicle material
     bool m_useDayNightShader = false;  // editor: switch the shader of every model under the object
+
+private:
+    bool m_started = false;
 };

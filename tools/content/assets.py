@@ -90,12 +90,14 @@ def follower():
             comp("Follower", m_skinnedMeshRenderer="Model:SkinnedMeshRenderer",
                  m_StartMateril="@materials/person_day", m_JoinedMaterial="@materials/person_joined",
                  m_healthBarYOffset=2.5),
+            # On the member itself, where joining looks for it: every model under it takes the
+            # level's day or night shader, at the start and again with the joined material.
+            comp("DayNightMatSwitch", m_useDayNightShader=True),
         ],
         children=[obj("Model", components=[
             comp("Animator", m_controller="@animators/person"),
             comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/person_day",
                  m_rightHand="Model/Hand R", m_leftHand="Model/Hand L", m_shadowRadius=0.45),
-            comp("DayNightMatSwitch"),
         ], children=[obj("Hand R", [0.3, 1.0, 0.1]), obj("Hand L", [-0.3, 1.0, 0.1])])]))
 
 
