@@ -1,5 +1,6 @@
 #include "game/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -52,7 +53,10 @@ std::string LevelReport::ToJson() const {
     std::string json = "{\"level\": " + std::to_string(level) + ", \"template\": \"" + Escaped(levelTemplate) +
                        "\", \"stages\": " + std::to_string(stages) + ", \"stages_passed\": " + std::to_string(stagesPassed) +
                        ", \"outcome\": \"" + Escaped(outcome) + "\", \"crowd\": " + std::to_string(crowd) +
-                       ", \"coins\": " + std::to_string(coins) + ", \"game_seconds\": " + seconds;
+                       ", \"coins\": " + std::to_string(coins);
+    json += ", \"lost_per_stage\": [";
+    for (size_t i = 0; i < lostPerStage.size(); ++i) json += (i ? ", " : "") + std::to_string(lostPerStage[i]);
+    json += std::string("], \"game_seconds\": ") + seconds;
     if (!reason.empty()) json += ", \"reason\": \"" + Escaped(reason) + "\"";
     return json + "}";
 }
@@ -84,7 +88,7 @@ void AutoPlayer::Update() {
         return;
     }
     const float now = Time::time();
-    CountLosses();
+    CountLosses(level);
     if (now - m_levelStart < kLevelSettleSeconds) return;
 
     if (game->IsGamover()) {
@@ -144,10 +148,11 @@ void AutoPlayer::BeginLevel(LevelController* level) {
     m_bestProgress = -1e9f;
     m_standStart = -1.0f;
     m_lost = 0;
-    m_lastCrowd = static_cast<int>(LevelController::GetFolowers().size());
+    m_lastCrowd = LevelController::GetFolowers();
     m_report = LevelReport{};
     m_report.level = Stats::Instance().level();
     m_report.stages = level->GetLevelParts();
+    m_report.lostPerStage.assign(static_cast<size_t>(std::max(m_report.stages, 0)), 0);
     const AssetCointainer* assets = AssetCointainer::Instance();
     const int index = game->GetLevelNum(m_report.level);
     if (assets && index < static_cast<int>(assets->m_levels.size()) && assets->m_levels[static_cast<size_t>(index)])
@@ -223,9 +228,22 @@ void AutoPlayer::Release() {
     if (EventSystem* events = Events()) events->PointerUp(events->pointerData().position);
 }
 
-void AutoPlayer::CountLosses() {
+void AutoPlayer::CountLosses(const LevelController* level) {
+    // Members only join at the end or leave, keeping their order, so one walk over both lists
+    // finds who left, even in a frame in which others joined.
+    const std::vector<Ref<Follower>>& crowd = LevelController::GetFolowers();
+    int left = 0;
+    size_t next = 0;
+    for (const Ref<Follower>& member : m_lastCrowd) {
+        if (next < crowd.size() && crowd[next] == member)
+            ++next;
+        else
+            ++left;
+    }
+    m_lastCrowd.assign(crowd.begin(), crowd.end());
     // Only while walking: the final fight costs members by design.
-    const int crowd = static_cast<int>(LevelController::GetFolowers().size());
-    if (m_phase == Phase::Play && crowd < m_lastCrowd) m_lost += m_lastCrowd - crowd;
-    m_lastCrowd = crowd;
+    if (m_phase != Phase::Play || left == 0) return;
+    m_lost += left;
+    const int stage = level->GetLevelIndex();
+    if (stage >= 0 && stage < static_cast<int>(m_report.lostPerStage.size())) m_report.lostPerStage[static_cast<size_t>(stage)] += left;
 }

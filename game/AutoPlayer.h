@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Vector2.h"
 
+class Follower;
 class LevelController;
 
 // How one played level ended, as the run report prints it.
@@ -16,6 +18,7 @@ struct LevelReport {
     std::string outcome;       // "won", "lost", "final_fight" or "stuck"
     int crowd = 0;
     int coins = 0;
+    std::vector<int> lostPerStage;  // crowd members lost while walking each stage
     double gameSeconds = 0.0;
     std::string reason;        // why a level got stuck, empty otherwise
 
@@ -50,7 +53,7 @@ private:
     void Steer(LevelController* level);
     void Press(const Vector2& direction);
     void Release();
-    void CountLosses();
+    void CountLosses(const LevelController* level);
 
     Phase m_phase = Phase::WaitLevel;
     Ref<GameObject> m_levelClone;     // the clone being played
@@ -65,5 +68,5 @@ private:
     float m_standStart = -1.0f;
     int m_levelsDone = 0;
     int m_lost = 0;
-    int m_lastCrowd = 0;
+    std::vector<Ref<Follower>> m_lastCrowd;  // the crowd at the last look, in joining order
 };

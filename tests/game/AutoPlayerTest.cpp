@@ -138,6 +138,26 @@ TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
     EXPECT_FALSE(JoysctikHandler::Pressed());
 }
 
+// A member who leaves the crowd while walking counts for the stage being walked, even when
+// the people at a target join in the same frame.
+TEST_F(AutoPlayerTest, LossesAreCountedPerStageEvenWhenOthersJoinInTheSameFrame) {
+    bot->m_fightWaitSeconds = 0.5f;
+    BootPlayable({LevelTemplate("Level", {})});
+    RunUntil([&] { return Level() && Level()->GetLevelIndex() == 1; }, 30.0f);
+    ASSERT_EQ(Level()->GetLevelIndex(), 1);
+    Frames(5);
+    const int before = Crowd();
+    ASSERT_GE(before, 2);
+    LevelController::RemoveFollower(Member(1));
+    Join(Member(0)->transform()->position());
+    Frames(1);
+    EXPECT_EQ(Crowd(), before);
+    EXPECT_EQ(bot->MembersLost(), 1);
+    RunUntil([&] { return !reports.empty(); }, 90.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].lostPerStage, (std::vector<int>{0, 1, 0}));
+}
+
 TEST(LevelReportTest, OneJsonLineWithTheReasonOnlyWhenStuck) {
     LevelReport r;
     r.level = 4;
@@ -147,10 +167,11 @@ TEST(LevelReportTest, OneJsonLineWithTheReasonOnlyWhenStuck) {
     r.outcome = "lost";
     r.crowd = 0;
     r.coins = 3;
+    r.lostPerStage = {0, 2, 0, 0, 0};
     r.gameSeconds = 12.345;
     EXPECT_EQ(r.ToJson(),
               "{\"level\": 4, \"template\": \"level\\\"4\", \"stages\": 5, \"stages_passed\": 2, \"outcome\": \"lost\", "
-              "\"crowd\": 0, \"coins\": 3, \"game_seconds\": 12.35}");
+              "\"crowd\": 0, \"coins\": 3, \"lost_per_stage\": [0, 2, 0, 0, 0], \"game_seconds\": 12.35}");
     r.outcome = "stuck";
     r.reason = "wall\nahead";
     EXPECT_NE(r.ToJson().find(", \"reason\": \"wall\\u000aahead\"}"), std::string::npos) << r.ToJson();
