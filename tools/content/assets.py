@@ -66,14 +66,10 @@ def skins():
 
 
 def effects():
-    for colour in ("red", "yellow", "gray"):
-        for time in ("day", "night"):
-            write("prefabs/fx/kill_%s_%s" % (colour, time),
-                  mesh("Kill Fx", "sphere", [0, 0.5, 0], 0.4, "@materials/fx_" + colour))
+    """Confetti, debris and the bullet (kill effects and the coin are level objects)."""
     write("prefabs/fx/confetti", mesh("Confetti", "cube", [0, 1, 0], 0.2, "@materials/fx_yellow"))
     write("prefabs/fx/confetti_long", mesh("Confetti Long", "cube", [0, 2, 0], 0.3, "@materials/fx_yellow"))
     write("prefabs/fx/cube", mesh("Cube Fx", "cube", [0, 0, 0], 0.15, "@materials/fx_gray"))
-    write("prefabs/coin", mesh("Coin", "cylinder", [0, 0.5, 0], [0.4, 0.05, 0.4], "@materials/coin", rot=[90, 0, 0]))
     write("prefabs/bullet", obj("Bullet", tag="Bullet", components=[
         comp("SphereCollider", m_isTrigger=True, m_radius=0.1),
         comp("MeshRenderer", m_mesh="sphere", m_material="@materials/fx_yellow")], scale=0.1))

@@ -2,7 +2,12 @@
 import math
 
 from .common import CAM_BACK, CAM_PITCH, CAM_UP, GROUND_WIDTH, BORDER_X, comp, mesh, obj, r, write
+from .objects import CROSSING_GAP, dress
 from .vehicles import parked_car, police, police_trigger
+
+# The finish target stands this high above the road: splat marks are laid half a unit below
+# the current target, just on the road.
+TARGET_LIFT = 0.52
 
 class Stage:
     def __init__(self, start, target, allies):
@@ -55,8 +60,22 @@ def slab(name, a, b, material, extend=6.0, width=GROUND_WIDTH):
         comp("MeshRenderer", m_mesh="cube", m_material=material)], layer="Raycast")
 
 
+def wall_segments(length, gaps):
+    """Stretches of a stage's wall, from 2 before its start to 2 past its end, open at the gaps."""
+    cuts = sorted((g - CROSSING_GAP / 2, g + CROSSING_GAP / 2) for g in gaps)
+    out, a = [], -2.0
+    for lo, hi in cuts:
+        if lo > a:
+            out.append((a, lo))
+        a = max(a, hi)
+    if length + 2.0 > a:
+        out.append((a, length + 2.0))
+    return out
+
+
 def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False, ramps=(), police_at=(), parked=()):
     """police_at: (stage, side) of each police car; parked: (stage, fraction along, offset) of each parked car."""
+    dressing = dress(name, stages, night, ramps)
     ground_mat = "@materials/ground_night" if night else "@materials/ground"
     children = []
     ground = []
@@ -80,10 +99,12 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
         mid = [(s.start[0] + s.target[0]) / 2, 0, (s.start[2] + s.target[2]) / 2]
         walls = []
         for w, sign in (("Left", -1), ("Right", 1)):
-            p = add(mid, [side[0], 0, side[1]], sign * BORDER_X)
-            walls.append(obj("Wall " + w, local([p[0], 1.0, p[2]]), [0, yaw, 0], [0.3, 2.0, length + 4], [
-                comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
-                comp("MeshRenderer", m_mesh="cube", m_material="@materials/border")]))
+            for i, (a, b) in enumerate(wall_segments(length, dressing.crossings[k])):
+                p = add(add(s.start, [dx, 0, dz], (a + b) / 2), [side[0], 0, side[1]], sign * BORDER_X)
+                walls.append(obj("Wall " + w + ("" if i == 0 else " %d" % (i + 1)), local([p[0], 1.0, p[2]]), [0, yaw, 0],
+                                 [0.3, 2.0, b - a], [
+                                     comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
+                                     comp("MeshRenderer", m_mesh="cube", m_material="@materials/border")]))
         if k == 0:
             p = add(s.start, [dx, 0, dz], -6.0)
             walls.append(obj("Wall Back", local([p[0], 1.0, p[2]]), [0, yaw, 0], [GROUND_WIDTH, 2.0, 0.3], [
@@ -97,16 +118,17 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
             p = add(add(s.target, off), [dx, 0, dz], 1.5 + row * 1.1)
             rel = [p[0] - s.target[0], 0, p[2] - s.target[2]]
             people.append({"prefab": "prefabs/follower", "name": "Person %d" % i,
-                           "transform": {"position": r(rel), "rotation": r([0, yaw + 180, 0])}})
+                           "transform": {"position": r([rel[0], -TARGET_LIFT, rel[2]]), "rotation": r([0, yaw + 180, 0])}})
         tpos = local(s.target)
+        tpos[1] += TARGET_LIFT
         target = obj("Target", tpos, None, None, [
-            comp("BoxCollider", m_isTrigger=True, m_size=[GROUND_WIDTH - 2, 4.0, 2.0], m_center=[0, 2.0, 0]),
+            comp("BoxCollider", m_isTrigger=True, m_size=[GROUND_WIDTH - 2, 4.0, 2.0], m_center=[0, 2.0 - TARGET_LIFT, 0]),
             comp("Target", m_sign1="Sign1", m_sign2="Sign2", m_sign1Mat="Sign1", m_sign2Mat="Sign2",
                  m_signRing="Ring", m_people="People", m_rotateSpeed=30.0),
         ], [
-            mesh("Sign1", "cylinder", [-5.5, 2.5, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
-            mesh("Sign2", "cylinder", [5.5, 2.5, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
-            obj("Ring", [0, 0.05, 0], None, [4.0, 0.02, 4.0],
+            mesh("Sign1", "cylinder", [-5.5, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
+            mesh("Sign2", "cylinder", [5.5, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
+            obj("Ring", [0, 0.05 - TARGET_LIFT, 0], None, [4.0, 0.02, 4.0],
                 [comp("MeshRenderer", m_mesh="cylinder", m_material="@materials/ring")], active=False),
         ])
         people_group = obj("People", [0, 0, 0], None, None, [comp("Character")], people)
@@ -114,7 +136,7 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
         stage_children = [
             obj("Start", [0, 0, 0], [0, yaw, 0]),
             obj("Cam", local(cam), [CAM_PITCH, 0, 0], None, [comp("Camera", m_fieldOfView=60.0)]),
-            obj("Border", children=walls),
+            obj("Border", components=[comp("DayNightMatSwitch", m_useDayNightShader=True)], children=walls),
             target,
         ]
         stage_fields = {
@@ -124,6 +146,7 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
             "m_camera": "Cam",
             "m_partBorder": "Border",
         }
+        stage_children += dressing.per_stage[k]
         stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0),
                                  [(f, o) for stage, f, o in parked if stage == k])
         if three_point_way and k == 0:
@@ -192,6 +215,8 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
         children.append(obj("Night Light", components=[comp("Light", m_type="Directional", m_color="#8090C0",
                                                             m_intensity=0.4)]))
         level_fields["m_levelLight"] = "Night Light"
+    children.extend(dressing.root)
+    level_fields.update(dressing.level_fields)
 
     write("prefabs/levels/" + name, obj(name, components=[comp("LevelController", **level_fields)], children=children))
 

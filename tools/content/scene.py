@@ -40,6 +40,8 @@ def main_scene(skin_list, gun_list):
             m_skins=skin_list,
             m_gunSkins=gun_list,
             m_follower="@prefabs/follower:Follower",
+            m_enemy="@prefabs/gunman:Gunman",
+            m_line="@prefabs/objects/line_height:LineHeight",
             m_confetti="@prefabs/fx/confetti",
             m_confettiLong="@prefabs/fx/confetti_long",
             m_bullet="@prefabs/bullet",
