@@ -100,8 +100,11 @@ float Shape(vec2 uv, int shape) {
     return 1.0;
 }
 
+// The night program's haze is the fog colour dimmed as its light is: a night street fades
+// into the dark, not into the day's sky.
 vec3 Fog(vec3 c) {
     if (u_fog.x < -0.5) return c;
+    vec3 haze = u_program == 1 ? u_fogColor * 0.12 : u_fogColor;
     float d = distance(v_world, u_cameraPosition);
     float f;
     if (u_fog.x < 0.5)
@@ -110,7 +113,7 @@ vec3 Fog(vec3 c) {
         f = exp(-u_fog.w * d);
     else
         f = exp(-(u_fog.w * d) * (u_fog.w * d));
-    return mix(u_fogColor, c, f);
+    return mix(haze, c, f);
 }
 
 void main() {

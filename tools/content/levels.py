@@ -183,7 +183,8 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
         gang_ref = "Boss Base"
     else:
         gang = obj("Gang", gang_pos, None, None,
-                   [comp("GangBase", m_Gunmans=["Gang/Gunman %d" % i for i in range(gunmen)])], gunmen_children)
+                   [comp("GangBase", m_Gunmans=["Gang/Gunman %d" % i for i in range(gunmen)]),
+                    comp("DayNightMatSwitch", m_useDayNightShader=True)], gunmen_children)
         gang_ref = "Gang"
     children.append(slab("Gang Ground", last.target, gang_pos, ground_mat, extend=6.0))
     children[0]["children"].append(children.pop())

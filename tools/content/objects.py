@@ -109,6 +109,7 @@ def gunman():
             comp("Rigidbody", m_mass=40.0, m_drag=15.0, m_isKinematic=True, m_constraints=112),
             comp("SkinChange", m_root="Model/Hand R", m_root2="Model/Hand L"),
             comp("Gunman"),
+            comp("DayNightMatSwitch", m_useDayNightShader=True),
         ],
         children=[obj("Model", components=[
             comp("Animator", m_controller="@animators/person"),
