@@ -74,6 +74,15 @@ else
   echo "FAIL validate-reports-every-file (exit $rc)"; echo "$out"; failures=$((failures + 1))
 fi
 expect missing-content 2 "does not exist" -- "$bin" --validate --content "$work/nowhere"
+# A car route of one point and a splat effect without its particle systems: each error names
+# the file and the object.
+mkdir -p "$work/routes/prefabs"
+printf '{"name": "Street", "children": [{"name": "Route", "components": [{"type": "MoveBetweenPoints", "fields": {"m_movePoints": ["P0"], "m_movedRigidbogy": "Route/Body"}}], "children": [{"name": "Body", "components": [{"type": "Rigidbody"}]}, {"name": "P0"}]}, {"name": "P0"}]}' > "$work/routes/prefabs/street.json"
+printf '{"name": "Fx", "components": [{"type": "ParticleSplat"}]}' > "$work/routes/prefabs/fx.json"
+expect validate-bad-route 2 "prefabs/street.json: /children/0/components/0: 'Route' \\(MoveBetweenPoints\\): a route needs at least two way points" -- \
+  "$bin" --validate --content "$work/routes"
+expect validate-bad-splat 2 "prefabs/fx.json: /components/0: 'Fx' \\(ParticleSplat\\): m_particleSystem" -- \
+  "$bin" --validate --content "$work/routes"
 
 # mangle NAME FILE PYTHON: a copy of the shipped content in $work/NAME whose FILE is replaced
 # by what PYTHON prints; it reads the file's JSON as `d` (None when it is not JSON).
@@ -145,20 +154,22 @@ expect deep-remote-settings 0 "not used: the answer is not usable JSON: nested d
 
 expect levels-needs-autoplay 2 "--levels needs --autoplay" -- "$bin" --headless --levels 2 --content "$content"
 
-# The bot, headless. report_check FILE FIRST_LEVEL COUNT: standard output holds exactly COUNT
-# JSON lines for the stored levels FIRST_LEVEL... Every level the shipped content has (no
-# enemy on the way, a stand-in gang at the end) must be walked to its final fight with the
-# whole crowd: the one spawned at the start plus everyone waiting at each stage but the last.
+# The bot, headless. report_check FILE FIRST_LEVEL COUNT [CARS]: standard output holds exactly
+# COUNT JSON lines for the stored levels FIRST_LEVEL... Every level the shipped content has (a
+# stand-in gang at the end) must be walked to its final fight with the whole crowd but those
+# lost on the way (traffic): the one spawned at the start plus everyone waiting at each stage
+# but the last. Every level has coins on the bot's way. With CARS, the car that crosses the
+# second stage of level 1 runs a member over there.
 report_check() {
-  python3 - "$1" "$2" "$3" "$content" <<'PY'
+  python3 - "$1" "$2" "$3" "$content" "${4:-}" <<'PY'
 import json, sys
-path, first, count, content = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+path, first, count, content, cars = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
 lines = open(path).read().splitlines()
 assert len(lines) == count, "expected %d lines, got %d: %r" % (count, len(lines), lines)
 scene = json.load(open(content + "/scenes/main.json"))
 assets = next(c for o in scene["objects"] for c in o.get("components", []) if c["type"] == "AssetCointainer")
 levels = assets["fields"]["m_levels"]
-keys = {"level", "template", "stages", "stages_passed", "outcome", "crowd", "coins", "game_seconds"}
+keys = {"level", "template", "stages", "stages_passed", "outcome", "crowd", "coins", "lost_per_stage", "game_seconds"}
 for i, line in enumerate(lines):
     r = json.loads(line)
     assert keys <= set(r), "missing keys in %r" % r
@@ -171,9 +182,13 @@ for i, line in enumerate(lines):
     stages = [parts[n] for n in ctrl["m_levelParts"]]
     assert r["stages"] == len(stages), r
     assert r["outcome"] == "final_fight" and r["stages_passed"] == r["stages"], r
-    expected = ctrl["m_AmountFollowers"] + sum(s["m_alliesAmount"] for s in stages[:-1])
+    assert len(r["lost_per_stage"]) == r["stages"], r
+    expected = ctrl["m_AmountFollowers"] + sum(s["m_alliesAmount"] for s in stages[:-1]) - sum(r["lost_per_stage"])
     assert r["crowd"] == expected, "crowd %d, expected %d: %r" % (r["crowd"], expected, r)
+    assert r["coins"] > 0, "no coin collected: %r" % r
     assert 0 < r["game_seconds"] < 120 * r["stages"], r
+    if cars and r["template"] == "level1":
+        assert r["lost_per_stage"][1] >= 1, "nobody run over on level 1's crossing: %r" % r
 PY
 }
 checks=$((checks + 1))
@@ -186,6 +201,11 @@ checks=$((checks + 1))
 rc=$?
 if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1; then echo "ok   autoplay-continues-stored-level"; else
   echo "FAIL autoplay-continues-stored-level (exit $rc)"; head -5 "$work/run2.err"; failures=$((failures + 1)); fi
+checks=$((checks + 1))
+"$bin" --headless --autoplay --levels 5 --seed 7 --content "$content" --data-dir "$work/bot7" >"$work/run7.out" 2>"$work/run7.err"
+rc=$?
+if [ $rc -eq 0 ] && report_check "$work/run7.out" 1 5 cars; then echo "ok   autoplay-every-template-seed-7"; else
+  echo "FAIL autoplay-every-template-seed-7 (exit $rc)"; head -5 "$work/run7.err"; failures=$((failures + 1)); fi
 # The same seed and the same (bot) inputs give the same game: compare the state fingerprints.
 checks=$((checks + 1))
 state_of() { "$bin" --headless --autoplay --frames 900 --seed 11 --content "$content" --data-dir "$1" 2>&1 | grep -o 'state [0-9a-f]*'; }
