@@ -67,8 +67,8 @@ void AddCar(int i) {
     root->SetActive(true);
 }
 
-void AddProps() {
-    for (int i = 0; i < kPropsOfEachKind; ++i) {
+void AddProps(int perKind) {
+    for (int i = 0; i < perKind; ++i) {
         const float z = -40.0f + 8.0f * static_cast<float>(i);
         GameObject* lamp = Make("Lamp", {-8, 4, z});
         lamp->SetActive(false);
@@ -108,13 +108,11 @@ void AddProps() {
     }
 }
 
-void RunStage(benchmark::State& state, bool dressed) {
+void RunStage(benchmark::State& state, int cars, int propsPerKind) {
     CrowdStage stage(What::Crowd, kCrowd);
     stage.engine().AddSubsystem(std::make_unique<TweenManager>());
-    if (dressed) {
-        for (int i = 0; i < kCars; ++i) AddCar(i);
-        AddProps();
-    }
+    for (int i = 0; i < cars; ++i) AddCar(i);
+    AddProps(propsPerKind);
     stage.Prepare(true, false);
     long allocations = 0;
     for (auto _ : state) {
@@ -130,12 +128,19 @@ void RunStage(benchmark::State& state, bool dressed) {
     state.counters["pairs"] = stage.touchingPairs();
 }
 
-// 200 members walking among 20 cars and 50 props.
-void BM_TrafficFrame(benchmark::State& state) { RunStage(state, true); }
-BENCHMARK(BM_TrafficFrame)->Unit(benchmark::kMillisecond);
+// 200 members walking among 20 cars and 50 props; then the cars alone and the props alone.
+void BM_TrafficFrame(benchmark::State& state) {
+    RunStage(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)) / 5);
+}
+BENCHMARK(BM_TrafficFrame)
+    ->ArgNames({"cars", "props"})
+    ->Args({kCars, 5 * kPropsOfEachKind})
+    ->Args({kCars, 0})
+    ->Args({0, 5 * kPropsOfEachKind})
+    ->Unit(benchmark::kMillisecond);
 
 // The same 200 members walking on an empty stage.
-void BM_TrafficBaselineCrowd(benchmark::State& state) { RunStage(state, false); }
+void BM_TrafficBaselineCrowd(benchmark::State& state) { RunStage(state, 0, 0); }
 BENCHMARK(BM_TrafficBaselineCrowd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
