@@ -4,6 +4,7 @@
 
 #include "effects/EffectProc.h"
 #include "effects/FxMaterialTintColor.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"
@@ -20,10 +21,11 @@ void LightBlinking::Reflect(ClassBuilder& r) {
     r.Field("m_disableTimeMax", &LightBlinking::m_disableTimeMax);
     r.Method("EnableLight", &LightBlinking::EnableLight);
     r.Method("DisableLight", &LightBlinking::DisableLight);
+    r.Check(&LightBlinking::CheckContent);
 }
 
-void LightBlinking::ValidateContent(std::vector<std::string>& problems) const {
-    if (!GetComponent<Renderer>()) problems.push_back("a blinking lamp needs a renderer on its own object, whose material it dims");
+void LightBlinking::CheckContent(const LightBlinking& lamp, ContentCheck& check) {
+    if (!lamp.GetComponent<Renderer>()) check.Fail("", "a blinking lamp needs a renderer on its own object, whose material it dims");
 }
 
 void LightBlinking::Start() {

@@ -3,6 +3,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Color.h"
 
+class ContentCheck;
 class EffectProc;
 class Material;
 
@@ -12,7 +13,7 @@ class Material;
 class LightBlinking : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
-    void ValidateContent(std::vector<std::string>& problems) const;
+    static void CheckContent(const LightBlinking& lamp, ContentCheck& check);
 
     void Start() override;
     void EnableLight();   // fade to lit, then DisableLight after a while

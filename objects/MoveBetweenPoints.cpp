@@ -9,6 +9,7 @@
 #include "objects/MoveTrigger.h"
 #include "objects/ObjectSwitch.h"
 #include "objects/RandomMovedCar.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
@@ -57,30 +58,32 @@ void MoveBetweenPoints::Reflect(ClassBuilder& r) {
     r.Method("Stop", &MoveBetweenPoints::Stop);
     r.Method("Crash", &MoveBetweenPoints::Crash);
     r.Method("EnableObj", &MoveBetweenPoints::EnableObj);
+    r.Check(&MoveBetweenPoints::CheckContent);
 }
 
-void MoveBetweenPoints::ValidateContent(std::vector<std::string>& problems) const {
-    const int points = static_cast<int>(m_movePoints.size());
-    if (points < 2) problems.push_back("a route needs at least two way points in m_movePoints, it has " + std::to_string(points));
+void MoveBetweenPoints::CheckContent(const MoveBetweenPoints& route, ContentCheck& check) {
+    const int points = static_cast<int>(route.m_movePoints.size());
+    if (points < 2) check.Fail("m_movePoints", "a route needs at least two way points, it has " + std::to_string(points));
     for (int i = 0; i < points; ++i)
-        if (!m_movePoints[static_cast<size_t>(i)]) problems.push_back("m_movePoints[" + std::to_string(i) + "] is missing");
-    if (points >= 2 && (m_startPoint < 0 || m_startPoint >= points))
-        problems.push_back("m_startPoint " + std::to_string(m_startPoint) + " is not one of the way points 0.." + std::to_string(points - 1));
-    if (!m_movePointsTime.empty() && static_cast<int>(m_movePointsTime.size()) != points)
-        problems.push_back("m_movePointsTime has " + std::to_string(m_movePointsTime.size()) + " times for " +
-                           std::to_string(points) + " way points (give one per way point, or none)");
-    for (size_t i = 0; i < m_movePointsTime.size(); ++i)
-        if (!(m_movePointsTime[i] > 0.0f)) problems.push_back("m_movePointsTime[" + std::to_string(i) + "] must be above 0 seconds");
-    if (m_movePointsTime.empty() && !m_useRandom && !(m_moveTime > 0.0f)) problems.push_back("m_moveTime must be above 0 seconds");
-    if (m_movePointsTime.empty() && m_useRandom && !(std::min(m_minTime, m_maxTime) > 0.0f))
-        problems.push_back("m_minTime and m_maxTime must be above 0 seconds");
-    if (!m_movedRigidbogy) problems.push_back("m_movedRigidbogy (the moving body) is missing");
-    if (m_isUseRandomCar && LoopMode == Loop::Repeat)
-        for (size_t i = 0; i < m_movedRandomRigidbogy.size(); ++i)
-            if (!m_movedRandomRigidbogy[i]) problems.push_back("m_movedRandomRigidbogy[" + std::to_string(i) + "] is missing");
-    if (static_cast<int32_t>(LoopMode) < 0 || static_cast<int32_t>(LoopMode) > static_cast<int32_t>(Loop::PingPongByStep))
-        problems.push_back("LoopMode " + std::to_string(static_cast<int32_t>(LoopMode)) +
-                           " is not a loop mode (None, PingPong, Circle, Repeat, PingPongByStep)");
+        if (!route.m_movePoints[static_cast<size_t>(i)]) check.Fail("m_movePoints/" + std::to_string(i), "the way point is missing");
+    if (points >= 2 && (route.m_startPoint < 0 || route.m_startPoint >= points))
+        check.Fail("m_startPoint", std::to_string(route.m_startPoint) + " is not one of the way points 0.." + std::to_string(points - 1));
+    if (!route.m_movePointsTime.empty() && static_cast<int>(route.m_movePointsTime.size()) != points)
+        check.Fail("m_movePointsTime", std::to_string(route.m_movePointsTime.size()) + " times for " + std::to_string(points) +
+                                           " way points (give one per way point, or none)");
+    for (size_t i = 0; i < route.m_movePointsTime.size(); ++i)
+        if (!(route.m_movePointsTime[i] > 0.0f)) check.Fail("m_movePointsTime/" + std::to_string(i), "a segment time must be above 0 seconds");
+    if (route.m_movePointsTime.empty() && !route.m_useRandom && !(route.m_moveTime > 0.0f))
+        check.Fail("m_moveTime", "a segment time must be above 0 seconds");
+    if (route.m_movePointsTime.empty() && route.m_useRandom && !(std::min(route.m_minTime, route.m_maxTime) > 0.0f))
+        check.Fail("m_minTime", "random segment times (m_minTime, m_maxTime) must be above 0 seconds");
+    if (!route.m_movedRigidbogy) check.Fail("m_movedRigidbogy", "the moving body is missing");
+    if (route.m_isUseRandomCar && route.LoopMode == Loop::Repeat)
+        for (size_t i = 0; i < route.m_movedRandomRigidbogy.size(); ++i)
+            if (!route.m_movedRandomRigidbogy[i]) check.Fail("m_movedRandomRigidbogy/" + std::to_string(i), "the car template is missing");
+    const auto mode = static_cast<int32_t>(route.LoopMode);
+    if (mode < 0 || mode > static_cast<int32_t>(Loop::PingPongByStep))
+        check.Fail("LoopMode", std::to_string(mode) + " is not a loop mode (None, PingPong, Circle, Repeat, PingPongByStep)");
 }
 
 void MoveBetweenPoints::Start() {

@@ -8,6 +8,7 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
+class ContentCheck;
 class MoveTrigger;
 class Rigidbody;
 
@@ -30,7 +31,7 @@ public:
     };
 
     static void Reflect(ClassBuilder& r);
-    void ValidateContent(std::vector<std::string>& problems) const;
+    static void CheckContent(const MoveBetweenPoints& route, ContentCheck& check);
 
     void Start() override;
     void FixedUpdate() override;

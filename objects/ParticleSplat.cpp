@@ -1,20 +1,22 @@
 #include "objects/ParticleSplat.h"
 
 #include "objects/ParticleSplatDecal.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/render/ParticleSystem.h"
 
 void ParticleSplat::Reflect(ClassBuilder& r) {
     r.Field("m_particleSystem", &ParticleSplat::m_particleSystem);
     r.Field("m_gradient", &ParticleSplat::m_gradient);
     r.Field("dropletDecalPool", &ParticleSplat::dropletDecalPool);
+    r.Check(&ParticleSplat::CheckContent);
 }
 
-void ParticleSplat::ValidateContent(std::vector<std::string>& problems) const {
-    if (!m_particleSystem)
-        problems.push_back("m_particleSystem (the emitter whose droplets make the splats) is missing");
-    else if (!m_particleSystem->collision.enabled || !m_particleSystem->collision.sendCollisionMessages)
-        problems.push_back("m_particleSystem needs collision on with sendCollisionMessages, or no droplet ever lands");
-    if (!dropletDecalPool) problems.push_back("dropletDecalPool (the ParticleSplatDecal that shows the marks) is missing");
+void ParticleSplat::CheckContent(const ParticleSplat& splat, ContentCheck& check) {
+    if (!splat.m_particleSystem)
+        check.Fail("m_particleSystem", "the emitter whose droplets make the splats is missing");
+    else if (!splat.m_particleSystem->collision.enabled || !splat.m_particleSystem->collision.sendCollisionMessages)
+        check.Fail("m_particleSystem", "the emitter needs collision on with sendCollisionMessages, or no droplet ever lands");
+    if (!splat.dropletDecalPool) check.Fail("dropletDecalPool", "the ParticleSplatDecal that shows the marks is missing");
 }
 
 void ParticleSplat::OnParticleCollision(GameObject* other) {

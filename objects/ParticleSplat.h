@@ -6,6 +6,7 @@
 #include "platform/core/Gradient.h"
 #include "platform/render/ParticleCollisionEvent.h"
 
+class ContentCheck;
 class ParticleSplatDecal;
 class ParticleSystem;
 
@@ -14,7 +15,7 @@ class ParticleSystem;
 class ParticleSplat : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
-    void ValidateContent(std::vector<std::string>& problems) const;
+    static void CheckContent(const ParticleSplat& splat, ContentCheck& check);
 
     void OnParticleCollision(GameObject* other) override;
 

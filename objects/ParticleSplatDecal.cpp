@@ -5,6 +5,7 @@
 
 #include "game/Game.h"
 #include "level/LevelController.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Gradient.h"
 #include "platform/core/Random.h"
 
@@ -22,19 +23,21 @@ void ParticleSplatDecal::Reflect(ClassBuilder& r) {
     r.Field("decalSizeMin", &ParticleSplatDecal::decalSizeMin);
     r.Field("decalSizeMax", &ParticleSplatDecal::decalSizeMax);
     r.Field("decalParticleSystem", &ParticleSplatDecal::decalParticleSystem);
+    r.Check(&ParticleSplatDecal::CheckContent);
 }
 
-void ParticleSplatDecal::ValidateContent(std::vector<std::string>& problems) const {
-    if (maxDecals < 1) problems.push_back("maxDecals must be at least 1, it is " + std::to_string(maxDecals));
-    if (!decalParticleSystem) {
-        problems.push_back("decalParticleSystem (the particle system that shows the marks) is missing");
+void ParticleSplatDecal::CheckContent(const ParticleSplatDecal& pool, ContentCheck& check) {
+    if (pool.maxDecals < 1) check.Fail("maxDecals", "must be at least 1, it is " + std::to_string(pool.maxDecals));
+    const ParticleSystem* marks = pool.decalParticleSystem.get();
+    if (!marks) {
+        check.Fail("decalParticleSystem", "the particle system that shows the marks is missing");
         return;
     }
-    if (decalParticleSystem->main.maxParticles < maxDecals)
-        problems.push_back("decalParticleSystem holds " + std::to_string(decalParticleSystem->main.maxParticles) +
-                           " particles (main.maxParticles), fewer than maxDecals " + std::to_string(maxDecals));
-    if (decalParticleSystem->main.simulationSpace != ParticleSystemSimulationSpace::World)
-        problems.push_back("decalParticleSystem must simulate in World space: the marks are placed in world coordinates");
+    if (marks->main.maxParticles < pool.maxDecals)
+        check.Fail("decalParticleSystem", "it holds " + std::to_string(marks->main.maxParticles) +
+                                              " particles (main.maxParticles), fewer than maxDecals " + std::to_string(pool.maxDecals));
+    if (marks->main.simulationSpace != ParticleSystemSimulationSpace::World)
+        check.Fail("decalParticleSystem", "it must simulate in World space: the marks are placed in world coordinates");
 }
 
 void ParticleSplatDecal::Start() {

@@ -6,6 +6,7 @@
 #include "platform/core/ClassInfo.h"
 #include "platform/render/ParticleSystem.h"
 
+class ContentCheck;
 class Gradient;
 
 // The marks where droplets landed: a ring buffer of maxDecals splats shown as the particles
@@ -15,7 +16,7 @@ class Gradient;
 class ParticleSplatDecal : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
-    void ValidateContent(std::vector<std::string>& problems) const;
+    static void CheckContent(const ParticleSplatDecal& pool, ContentCheck& check);
 
     void Start() override;
 

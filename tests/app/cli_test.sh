@@ -79,9 +79,9 @@ expect missing-content 2 "does not exist" -- "$bin" --validate --content "$work/
 mkdir -p "$work/routes/prefabs"
 printf '{"name": "Street", "children": [{"name": "Route", "components": [{"type": "MoveBetweenPoints", "fields": {"m_movePoints": ["P0"], "m_movedRigidbogy": "Route/Body"}}], "children": [{"name": "Body", "components": [{"type": "Rigidbody"}]}, {"name": "P0"}]}, {"name": "P0"}]}' > "$work/routes/prefabs/street.json"
 printf '{"name": "Fx", "components": [{"type": "ParticleSplat"}]}' > "$work/routes/prefabs/fx.json"
-expect validate-bad-route 2 "prefabs/street.json: /children/0/components/0: 'Route' \\(MoveBetweenPoints\\): a route needs at least two way points" -- \
+expect validate-bad-route 2 "prefabs/street.json: Route:MoveBetweenPoints: m_movePoints: a route needs at least two way points" -- \
   "$bin" --validate --content "$work/routes"
-expect validate-bad-splat 2 "prefabs/fx.json: /components/0: 'Fx' \\(ParticleSplat\\): m_particleSystem" -- \
+expect validate-bad-splat 2 "prefabs/fx.json: \\.:ParticleSplat: m_particleSystem: the emitter" -- \
   "$bin" --validate --content "$work/routes"
 
 # mangle NAME FILE PYTHON: a copy of the shipped content in $work/NAME whose FILE is replaced

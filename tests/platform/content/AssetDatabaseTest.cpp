@@ -57,18 +57,6 @@ public:
     static void Reflect(ClassBuilder& r) { r.Field("m_target", &ContentTestBeacon::m_target); }
 };
 
-// Refuses a negative count once everything is loaded (overrides and references included).
-class ContentTestChecked : public Component {
-public:
-    int m_count = 0;
-    Ref<GameObject> m_target;
-    static void Reflect(ClassBuilder& r) { r.Field("m_count", &ContentTestChecked::m_count).Field("m_target", &ContentTestChecked::m_target); }
-    void ValidateContent(std::vector<std::string>& problems) const {
-        if (m_count < 0) problems.push_back("m_count must not be negative");
-        if (!m_target) problems.push_back("m_target is missing");
-    }
-};
-
 class ContentTestFollower : public Behaviour {
 public:
     int m_count = 0;
@@ -142,7 +130,6 @@ protected:
         ComponentFactory::Register<ContentTestFollower>();
         ComponentFactory::Register<ContentTestMarker>();
         ComponentFactory::Register<ContentTestBeacon>();
-        ComponentFactory::Register<ContentTestChecked>();
         ContentTestFollower::Log().clear();
         dir = fs::temp_directory_path() / ("throngway-content-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         fs::remove_all(dir);
@@ -558,24 +545,6 @@ TEST_F(ContentTest, ValidateAllReportsEveryBrokenFile) {
     EXPECT_EQ(inBadPrefab, 2);
     EXPECT_NE(db->LoadPrefab("prefabs/good"), nullptr);
     EXPECT_EQ(engine.scene().objectCount(), 0u);  // scenes are only checked
-}
-
-// A type's own check runs on the finished values: its problems name the file, the
-// component's place, and the object by its path from the file's root (or the scene root).
-TEST_F(ContentTest, ATypesOwnCheckNamesTheFileAndTheObject) {
-    Write("prefabs/part.json", R"({"name": "Part", "children": [{"name": "Gauge", "components": [
-        {"type": "ContentTestChecked", "fields": {"m_count": -1, "m_target": "Gauge"}}]}]})");
-    Write("prefabs/fixed.json", R"({"prefab": "prefabs/part", "name": "Fixed",
-        "overrides": {"Gauge:ContentTestChecked": {"m_count": 2}}})");
-    Write("scenes/stage.json", R"({"objects": [{"name": "Rack", "children": [{"name": "Slot", "components": [
-        {"type": "ContentTestChecked", "fields": {"m_count": 1}}]}]}]})");
-    EXPECT_EQ(db->LoadPrefab("prefabs/part"), nullptr);
-    EXPECT_NE(db->LoadPrefab("prefabs/fixed"), nullptr) << "the override mends it: " << db->FirstErrorText();
-    std::vector<ContentError> errors = db->ValidateAll();
-    const std::vector<ContentError> expected{
-        {"prefabs/part.json", "/children/0/components/0", "'Gauge' (ContentTestChecked): m_count must not be negative"},
-        {"scenes/stage.json", "/objects/0/children/0/components/0", "'Rack/Slot' (ContentTestChecked): m_target is missing"}};
-    EXPECT_EQ(errors, expected);
 }
 
 }  // namespace

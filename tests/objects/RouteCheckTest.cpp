@@ -18,7 +18,7 @@ namespace {
 struct BadCase {
     const char* name;
     const char* routeFields;  // the route's fields, JSON
-    const char* pointer;      // where the error is
+    const char* where;        // the error's place: a JSON pointer, or object and type for a rule
     const char* says;         // part of its message
 };
 
@@ -53,17 +53,17 @@ TEST_P(RouteContentTest, ABadRouteIsRefusedNamingTheFileAndTheRoute) {
     const std::vector<ContentError> errors = db->ValidateAll();
     ASSERT_EQ(errors.size(), 1u) << db->FirstErrorText();
     EXPECT_EQ(errors[0].file, "prefabs/level.json");
-    EXPECT_EQ(errors[0].path, c.pointer);
+    EXPECT_EQ(errors[0].path, c.where);
     EXPECT_NE(errors[0].message.find(c.says), std::string::npos) << errors[0].message;
 }
 
-constexpr const char* kRoute = "/children/0/children/0/components/0";
+constexpr const char* kRoute = "Traffic/Route:MoveBetweenPoints";
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, RouteContentTest,
     ::testing::Values(
         BadCase{"OnePoint", R"({"m_movedRigidbogy": "Traffic/Route/Body", "m_movePoints": ["Traffic/Route/P0"]})", kRoute,
-                "'Traffic/Route' (MoveBetweenPoints): a route needs at least two way points in m_movePoints, it has 1"},
+                "m_movePoints: a route needs at least two way points, it has 1"},
         BadCase{"UnknownLoopName",
                 R"({"m_movedRigidbogy": "Traffic/Route/Body", "m_movePoints": ["Traffic/Route/P0", "Traffic/Route/P1"],
                    "LoopMode": "Zigzag"})",
@@ -71,20 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LoopNumberOutOfRange",
                 R"({"m_movedRigidbogy": "Traffic/Route/Body", "m_movePoints": ["Traffic/Route/P0", "Traffic/Route/P1"],
                    "LoopMode": 9})",
-                kRoute, "LoopMode 9 is not a loop mode"},
-        BadCase{"NoBody", R"({"m_movePoints": ["Traffic/Route/P0", "Traffic/Route/P1"]})", kRoute, "moving body) is missing"},
+                kRoute, "LoopMode: 9 is not a loop mode"},
+        BadCase{"NoBody", R"({"m_movePoints": ["Traffic/Route/P0", "Traffic/Route/P1"]})", kRoute, "m_movedRigidbogy: the moving body is missing"},
         BadCase{"ZeroTime",
                 R"({"m_movedRigidbogy": "Traffic/Route/Body", "m_movePoints": ["Traffic/Route/P0", "Traffic/Route/P1"],
                    "m_movePointsTime": [1, 0]})",
-                kRoute, "m_movePointsTime[1] must be above 0 seconds"},
+                kRoute, "m_movePointsTime/1: a segment time must be above 0 seconds"},
         BadCase{"TimesForTooFewPoints",
                 R"({"m_movedRigidbogy": "Traffic/Route/Body", "m_movePoints": ["Traffic/Route/P0", "Traffic/Route/P1"],
                    "m_movePointsTime": [2]})",
-                kRoute, "1 times for 2 way points"},
+                kRoute, "m_movePointsTime: 1 times for 2 way points"},
         BadCase{"StartPastTheEnd",
                 R"({"m_movedRigidbogy": "Traffic/Route/Body", "m_movePoints": ["Traffic/Route/P0", "Traffic/Route/P1"],
                    "m_startPoint": 2})",
-                kRoute, "m_startPoint 2 is not one of the way points 0..1"}),
+                kRoute, "m_startPoint: 2 is not one of the way points 0..1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RouteContentTest, AGoodRouteLoads) {
@@ -101,8 +101,10 @@ TEST_F(RouteContentTest, SplatsWithoutTheirParticleSystemsAreRefused) {
     const std::vector<ContentError> errors = db->ValidateAll();
     ASSERT_EQ(errors.size(), 2u) << db->FirstErrorText();
     EXPECT_EQ(errors[0].file, "prefabs/fx.json");
-    EXPECT_NE(errors[0].message.find("'Drops' (ParticleSplat): m_particleSystem"), std::string::npos) << errors[0].message;
-    EXPECT_NE(errors[1].message.find("'Splats' (ParticleSplatDecal): decalParticleSystem"), std::string::npos) << errors[1].message;
+    EXPECT_EQ(errors[0].path, "Drops:ParticleSplat");
+    EXPECT_NE(errors[0].message.find("m_particleSystem: the emitter"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[1].path, "Splats:ParticleSplatDecal");
+    EXPECT_NE(errors[1].message.find("decalParticleSystem: the particle system"), std::string::npos) << errors[1].message;
 }
 
 }  // namespace
