@@ -63,7 +63,7 @@
 #include "platform/core/ComponentFactory.h"
 
 void RegisterGameTypes() {
-    // Camera, way, crowd snapshot and the crowd itself (with the stand-ins they call).
+    // Camera, way, crowd snapshot, the level look and the crowd itself.
     ComponentFactory::Register<CameraController>();
     ComponentFactory::Register<CameraScaler>();
     ComponentFactory::Register<CatmullRomGenPoints>();

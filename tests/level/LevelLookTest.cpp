@@ -1,22 +1,15 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectTypes.h"
 #include "game/GameTypes.h"
 #include "level/BGColor.h"
 #include "level/DayNightMatSwitch.h"
-#include "platform/anim/AnimationTypes.h"
-#include "platform/core/ComponentFactory.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystemManager.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UiTypes.h"
-#include "services/GameServices.h"
 #include "tests/objects/ObjectsFixture.h"
 
 namespace {
@@ -110,15 +103,7 @@ struct JoinLookCase {
 class JoinLookTest : public LevelLookTest, public ::testing::WithParamInterface<JoinLookCase> {
 protected:
     JoinLookTest() {
-        RegisterPlatformTypes();
-        RegisterPhysicsTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        RegisterServiceTypes();
-        RegisterUiTypes();
-        RegisterEffectTypes();
-        RegisterGameTypes();
+        RegisterProgramTypes();
         RegisterRenderAssetKinds(*content);
     }
 };

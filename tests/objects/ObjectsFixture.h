@@ -77,6 +77,13 @@ protected:
     AssetCointainer* assets = nullptr;
 };
 
+// A new object under `parent`, at its origin.
+inline GameObject* Child(GameObject* parent, const std::string& name) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+}
+
 inline ::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance) {
     if (Vector3::Distance(actual, expected) <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within "

@@ -10,12 +10,6 @@
 namespace objects_test {
 namespace {
 
-GameObject* Child(GameObject* parent, const std::string& name) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
-
 class CoinTest : public ObjectsTest {
 protected:
     CoinTest() {

@@ -20,12 +20,6 @@
 namespace objects_test {
 namespace {
 
-GameObject* Child(GameObject* parent, const std::string& name) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
-
 // A static trigger box, `size` wide, at `at`.
 GameObject* Zone(const std::string& name, const Vector3& at, const Vector3& size) {
     GameObject* go = GameObject::Create(name);

@@ -6,10 +6,6 @@
 
 #include "game/GameTypes.h"
 #include "platform/content/AssetDatabase.h"
-#include "platform/core/ComponentFactory.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/ParticleSystemManager.h"
-#include "platform/render/RenderTypes.h"
 #include "tests/TempFolder.h"
 #include "tests/platform/EngineFixture.h"
 
@@ -33,11 +29,7 @@ std::string RouteFile(const std::string& fields) {
 class RouteContentTest : public EngineTest, public ::testing::WithParamInterface<BadCase> {
 protected:
     RouteContentTest() {
-        RegisterPlatformTypes();
-        RegisterPhysicsTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        RegisterGameTypes();
+        RegisterProgramTypes();
         std::filesystem::create_directories(dir.File("prefabs"));
         db = engine.AddSubsystem(std::make_unique<AssetDatabase>(dir.path()));
     }

@@ -149,6 +149,7 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
         stage_children += dressing.per_stage[k]
         stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0),
                                  [(f, o) for stage, f, o in parked if stage == k])
+        stage_fields.update(dressing.stage_fields[k])
         if three_point_way and k == 0:
             # The way's three points are laid from this stage's start and target when the level starts.
             stage_children.append(obj("Way", children=[obj("P0"), obj("P1"), obj("P2")],

@@ -355,6 +355,7 @@ class Dresser:
         self.per_stage = {k: [] for k in range(len(stages))}
         self.root = []
         self.crossings = {k: [] for k in range(len(stages))}
+        self.stage_fields = {k: {} for k in range(len(stages))}
         self.level_fields = {}
         self.counter = 0
 
@@ -498,10 +499,14 @@ class Dresser:
         return self.route(k, [a, b], "Repeat", RANDOM_CARS[k % len(RANDOM_CARS)], move_time=period, random=True)
 
     def circuit(self, k, d, side=1, length=16.0, color="yellow"):
-        """A car lapping the side street of stage k: up one lane, round, down the other."""
+        """A car lapping the side street of stage k: up one lane, round, down the other. It waits
+        until the stage is shown (the stage's own start list)."""
         near, far = side * (STREET_OFFSET - 1.3), side * (STREET_OFFSET + 1.3)
         pts = [self.at(k, d, near), self.at(k, d + length, near), self.at(k, d + length, far), self.at(k, d, far)]
-        return self.route(k, pts, "Circle", color, times=[0.5, 1.8, 0.5, 1.8])
+        path = self.route(k, pts, "Circle", color, times=[0.5, 1.8, 0.5, 1.8], m_isWorking=False)
+        self.stage_fields[k]["m_movedObjectStart"] = [path + ":MoveBetweenPoints"]
+        self.stage_fields[k]["m_movedObjectStartDelay"] = 0.5
+        return path
 
     def backing_car(self, k, d, side=-1, color="blue"):
         """A car driving up a side street to the wall and backing away again, over and over."""
@@ -584,7 +589,7 @@ def dress(name, stages, night, ramps):
         g.lamps(k, blink=0.7 if night else 0.4)
         _, _, _, length, _ = g.frame(k)
         g.coins(k, [length * 0.25, length * 0.45, length * 0.7])
-        g.street_traffic(k, side=1 if k % 2 == 0 else -1, period=7.0 + k)
+        g.street_traffic(k, side=1 if k % 2 == 0 else -1, forward=k % 2 == 0, period=7.0 + k)
     for pos, yaw in ramps:
         g.pulling_zone(g.nearest_stage(pos), pos, yaw)
     LEVEL_DRESSING[name](g, last)
