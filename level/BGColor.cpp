@@ -1,5 +1,6 @@
 #include "level/BGColor.h"
 
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Debug.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
@@ -11,7 +12,12 @@ BGColor::BGColor() { _instance = Ref<BGColor>(this); }
 
 BGColor* BGColor::Instance() { return _instance.get(); }
 
-void BGColor::Reflect(ClassBuilder&) {}
+void BGColor::Reflect(ClassBuilder& r) { r.Check(&BGColor::CheckContent); }
+
+void BGColor::CheckContent(const BGColor& backdrop, ContentCheck& check) {
+    if (!backdrop.GetComponent<SpriteRenderer>() && !backdrop.GetComponent<Image>())
+        check.Fail("", "a backdrop needs a sprite renderer or a UI image on its object, whose material it paints");
+}
 
 void BGColor::Awake() {
     Material* paint = nullptr;

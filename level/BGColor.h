@@ -2,6 +2,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/ClassInfo.h"
 
+class ContentCheck;
 class Material;
 
 // The two-colour backdrop: paints the material of its sprite renderer (or, without one, of
@@ -11,6 +12,7 @@ class BGColor : public Behaviour {
 public:
     BGColor();
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const BGColor& backdrop, ContentCheck& check);
     static BGColor* Instance();  // null when none is alive
 
     void Awake() override;

@@ -86,6 +86,18 @@ TEST_F(RouteContentTest, AGoodRouteLoads) {
     EXPECT_NE(db->LoadPrefab("prefabs/level"), nullptr) << db->FirstErrorText();
 }
 
+TEST_F(RouteContentTest, ABackdropWithNothingToPaintAndALampWithoutARendererAreRefused) {
+    dir.Write("prefabs/night.json", R"({"name": "Night", "children": [
+      {"name": "Backdrop", "components": [{"type": "BGColor"}]},
+      {"name": "Lamp", "components": [{"type": "LightBlinking"}]}]})");
+    const std::vector<ContentError> errors = db->ValidateAll();
+    ASSERT_EQ(errors.size(), 2u) << db->FirstErrorText();
+    EXPECT_EQ(errors[0].path, "Backdrop:BGColor");
+    EXPECT_NE(errors[0].message.find("sprite renderer or a UI image"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(errors[1].path, "Lamp:LightBlinking");
+    EXPECT_NE(errors[1].message.find("needs a renderer"), std::string::npos) << errors[1].message;
+}
+
 TEST_F(RouteContentTest, SplatsWithoutTheirParticleSystemsAreRefused) {
     dir.Write("prefabs/fx.json", R"({"name": "Kill Fx", "children": [
       {"name": "Drops", "components": [{"type": "ParticleSplat", "fields": {"dropletDecalPool": "Splats"}}]},
