@@ -14,7 +14,11 @@ constexpr float kPull = 100.0f;
 void AddForceDown::Reflect(ClassBuilder&) {}
 
 void AddForceDown::OnTriggerEnter(Collider* other) {
-    if (Follower* follower = other ? other->gameObject()->GetComponent<Follower>() : nullptr) m_followers.emplace_back(follower);
+    Follower* follower = other ? other->gameObject()->GetComponent<Follower>() : nullptr;
+    if (!follower) return;
+    // A member whose collider went off inside (it died) never sends its exit: drop such ones.
+    std::erase_if(m_followers, [](const Ref<Follower>& f) { return !f || !f->Alive(); });
+    m_followers.emplace_back(follower);
 }
 
 void AddForceDown::OnTriggerExit(Collider* other) {
