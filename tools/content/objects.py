@@ -608,7 +608,7 @@ def dress_level1(g, last):
 def dress_level2(g, last):
     g.van_with_cones(1, side=1)
     g.backing_car(2, 10.0, -1)
-    g.spinner(2, 18.0, -1)
+    g.spinner(2, 18.0, 1)  # the police car comes in on the left
     g.neon(0, 14.0, -1)
     g.sign(2, 6.0, 1)
     g.circuit(last, 8.0, side=1)
@@ -629,7 +629,7 @@ def dress_level4(g, last):
     g.crash_car(2, 14.0, start_at=5.0, delay=0.05, color="blue")
     g.bins(2, [22.0], off=-0.5)
     g.circuit(3, 6.0, side=-1, color="green")
-    g.spinner(3, 20.0, 1)
+    g.spinner(3, 20.0, -1)  # the police car comes in on the right
     g.van_with_cones(last, side=-1)
     g.sign(last, 10.0, -1)
 
