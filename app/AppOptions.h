@@ -17,4 +17,9 @@ struct AppOptions {
     bool dev = false;                    // a development build: developer menu and console
     bool autoplay = false;               // the bot plays through the touch stick
     int levels = 0;                      // with autoplay: stop after this many levels (0: no limit)
+    std::string recordPath;              // write a replay of the run here
+    std::string replayPath;              // play this replay instead of taking input
+    int seeds = 0;                       // the balance report: play the levels from this many seeds (0: no report)
+    std::string reportPath;              // where the balance report's lines go
+    int jobs = 0;                        // seeds played at once for the report (0: one per core)
 };

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/BalanceRun.h"
+#include "app/ProgramVersion.h"
+#include "app/ReplaySession.h"
 #include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneManager.h"
@@ -89,6 +92,17 @@ int GameApp::Run() {
         return kExitBadInput;
     }
     if (options_.validate) return Validate(contentDir);
+    if (options_.seeds > 0) return BalanceRun(options_, contentDir).Run();
+
+    // Made first so that what listens to it (a recording, a replay) lets go before it goes.
+    Engine engine;
+    std::unique_ptr<ReplaySession> session;
+    std::string error;
+    options_.contentDir = contentDir;
+    if (!options_.replayPath.empty() && !(session = ReplaySession::OpenReplay(kProgramVersion, options_, error))) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitBadInput;
+    }
 
     const std::string dataDir = options_.dataDir.empty() ? KeyValueStore::DefaultDataFolder() : options_.dataDir;
     std::error_code ec;
@@ -104,9 +118,13 @@ int GameApp::Run() {
                                   : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
     Debug::SetDebugBuild(options_.dev);
+    if (!options_.recordPath.empty() &&
+        !(session = ReplaySession::StartRecording(kProgramVersion, options_, seed, error))) {
+        std::fprintf(stderr, "error: %s\n", error.c_str());
+        return kExitBadInput;
+    }
 
     // Subsystems step in this order within each phase of the frame.
-    Engine engine;
     engine.AddSubsystem(std::make_unique<PhysicsWorld>());
     engine.AddSubsystem(std::make_unique<TweenManager>());
     engine.AddSubsystem(std::make_unique<AnimatorManager>());
@@ -133,9 +151,11 @@ int GameApp::Run() {
     auto* render = engine.GetSubsystem<RenderSystem>();
     Debug::Log("throngway: seed " + std::to_string(seed) + (options_.headless ? ", headless" : "") +
                (options_.dev ? ", development build" : ""));
-    std::string error;
-    if (!StartProgressServices(engine, dataDir, contentDir, options_.remoteConfig, error) ||
-        !StartGameServices(engine, dataDir, contentDir, options_.headless, error)) {
+    const TrustedClock::Source clock = session ? session->Clock(engine) : TrustedClock::DeviceNow;
+    if (!StartProgressServices(engine, dataDir, contentDir, options_.remoteConfig, error, clock,
+                               !session || !session->replaying()) ||
+        !StartGameServices(engine, dataDir, contentDir, options_.headless, error) ||
+        (session && !session->Attach(engine, dataDir, error))) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return kExitBadInput;
     }
@@ -162,15 +182,19 @@ int GameApp::Run() {
     }
 
     FrameLoop loop(engine);
+    if (session) session->Hook(loop);
     Ref<AutoPlayer> botRef(bot);
     std::string endReason;  // what ended the run, when it was not the frame limit
-    loop.beforeFrame = [render, botRef, &endReason] {
+    bool stoppedByPlayer = false;
+    loop.beforeFrame = [render, botRef, &endReason, &stoppedByPlayer] {
         if (g_signal != 0) {
             endReason = std::string("the run was interrupted by ") + SignalName(g_signal);
+            stoppedByPlayer = true;
         } else if (botRef && botRef->Finished()) {
             endReason = "the bot played all its levels";
         } else if (!render->PumpEvents()) {
             endReason = "the window was closed";
+            stoppedByPlayer = true;
         } else {
             return true;
         }
@@ -188,6 +212,13 @@ int GameApp::Run() {
     std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(SceneStateHash(engine.scene())));
     Debug::Log("throngway: " + std::to_string(frames) + " frames, game time " + std::to_string(engine.clock().time) +
                " s, state " + state);
+    if (session) {
+        // However the run ended, a recording is written; a replay stopped by the player is not compared.
+        std::string message;
+        const bool done = session->Finish(stoppedByPlayer, message);
+        std::fprintf(stderr, "%s%s\n", done ? "throngway: " : "error: ", message.c_str());
+        if (!done) return kExitFailure;
+    }
     if (const int signal = g_signal; signal != 0) {
         std::fprintf(stderr, "throngway: interrupted by %s after %lld frames; the progress so far is saved\n",
                      SignalName(signal), static_cast<long long>(frames));
@@ -204,7 +235,7 @@ int GameApp::Run() {
                                     : endReason + " at frame " + std::to_string(frames) + ", before frame " +
                                           std::to_string(renderOptions.screenshotFrame);
         std::fprintf(stderr, "error: no screenshot was written: %s\n", why.c_str());
-        return 1;
+        return kExitFailure;
     }
     return kExitOk;
 }

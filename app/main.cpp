@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "app/GameApp.h"
+#include "app/OptionRules.h"
 
 namespace {
 
@@ -80,6 +82,18 @@ int main(int argc, char** argv) {
                    "With --autoplay: play this many levels, print one JSON line per level, and exit");
     cli.add_flag("--validate", options.validate, "Load every content file, report every error, and exit");
     cli.add_flag("--dev", options.dev, "Development build: the developer menu and the on-screen console");
+    cli.add_option("--record", options.recordPath,
+                   "Write a replay of the run to FILE: its seed, options, content, saved progress and every input")
+        ->check(kNotEmpty);
+    cli.add_option("--replay", options.replayPath,
+                   "Play the run recorded in FILE again (headless or in a window) and check it ends as it did")
+        ->check(kNotEmpty);
+    AddNumber<int>(cli, "--seeds", options.seeds, 1, 100000,
+                   "With --report: play the levels from K seeds (--seed S and on, else 1..K), each from level 1");
+    cli.add_option("--report", options.reportPath,
+                   "With --autoplay --levels N: the balance report, the bot's report lines with their seeds, to FILE")
+        ->check(kNotEmpty);
+    AddNumber<int>(cli, "--jobs", options.jobs, 1, 256, "With --report: seeds played at once (default: one per core)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -89,6 +103,14 @@ int main(int argc, char** argv) {
         return GameApp::kExitBadInput;
     }
     if (seedOption->count() > 0) options.seed = seed;
+    std::set<std::string> given;
+    for (const CLI::Option* option : cli.get_options())
+        if (option->count() > 0) given.insert(option->get_name());
+    if (const std::string clash = CheckReplayAndReportOptions(given); !clash.empty()) {
+        std::fprintf(stderr, "error: %s\n", clash.c_str());
+        return GameApp::kExitBadInput;
+    }
+    if (!options.reportPath.empty() && options.seeds == 0) options.seeds = 1;
     if (options.levels > 0 && !options.autoplay) {
         std::fprintf(stderr, "error: --levels needs --autoplay\n");
         return GameApp::kExitBadInput;

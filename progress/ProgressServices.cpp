@@ -10,7 +10,8 @@
 #include "progress/Stats.h"
 
 bool StartProgressServices(Engine& engine, const std::string& dataFolder, const std::string& contentFolder,
-                           const std::string& remoteSettingsOverride, std::string& error) {
+                           const std::string& remoteSettingsOverride, std::string& error,
+                           TrustedClock::Source clock, bool fetchRemoteSettings) {
     CoreConfig::Settings settings;
     const std::string settingsPath = (std::filesystem::path(contentFolder) / CoreConfig::kFileName).string();
     if (!CoreConfig::Load(settingsPath, settings, error)) return false;
@@ -21,9 +22,9 @@ bool StartProgressServices(Engine& engine, const std::string& dataFolder, const 
     CoreConfig::Apply(settings);
     // The clock keeps its mark in the store, so the store goes in first and is freed last.
     KeyValueStore* storeRef = engine.AddSubsystem(std::move(store));
-    engine.AddSubsystem(std::make_unique<TrustedClock>(*storeRef));
+    engine.AddSubsystem(std::make_unique<TrustedClock>(*storeRef, std::move(clock)));
     RemoteSettings* remote = engine.AddSubsystem(std::make_unique<RemoteSettings>(dataFolder));
-    remote->Fetch(remoteSettingsOverride.empty() ? settings.remoteSettingsUrl : remoteSettingsOverride);
+    if (fetchRemoteSettings) remote->Fetch(remoteSettingsOverride.empty() ? settings.remoteSettingsUrl : remoteSettingsOverride);
     Stats::Reset();  // a Stats made before the services were there would have no first-start day
     return true;
 }

@@ -56,6 +56,11 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::Step(double unscaledDeltaSeconds, double realtimeSeconds) {
+    struct SteppingFlag {
+        bool& flag;
+        explicit SteppingFlag(bool& f) : flag(f) { flag = true; }
+        ~SteppingFlag() { flag = false; }
+    } stepping(steppingFrame_);
     Clock& c = clock_;
     // The unscaled clock keeps real time, hitches included; only the game clock is capped,
     // after scaling, which also bounds the fixed steps a long frame can ask for.

@@ -62,6 +62,10 @@ public:
     bool quitRequested() const { return quitRequested_; }
     const std::string& quitError() const { return quitError_; }  // empty for a normal end
 
+    // True while Step runs a frame: a call made now comes from the game itself, one made
+    // between frames from outside it (the window's input).
+    bool steppingFrame() const { return steppingFrame_; }
+
 private:
     void RunFixedSteps();
 
@@ -79,4 +83,5 @@ private:
     std::vector<PendingDestroy> delayedDestroys_;
     bool quitRequested_ = false;
     std::string quitError_;
+    bool steppingFrame_ = false;
 };

@@ -295,6 +295,16 @@ std::string KeyValueStore::DefaultDataFolder() {
     return (fs::path(home && home[0] ? home : ".") / ".local" / "share" / "throngway").string();
 }
 
+std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
+    std::vector<Entry> entries;
+    for (const auto& [key, value] : impl_->values) {
+        if (const int* i = std::get_if<int>(&value)) entries.push_back({key, *i});
+        else if (const float* f = std::get_if<float>(&value)) entries.push_back({key, *f});
+        else if (const std::string* t = std::get_if<std::string>(&value)) entries.push_back({key, *t});
+    }
+    return entries;
+}
+
 bool KeyValueStore::HasKey(const std::string& key) const { return impl_->values.count(key) != 0; }
 
 int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/core/EngineSubsystem.h"
 
@@ -38,6 +40,13 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
+
+    struct Entry {
+        std::string key;
+        std::variant<int, float, std::string> value;
+    };
+    // Every entry as it reads now, saved or not, in key order (a run's recording starts from them).
+    std::vector<Entry> Entries() const;
 
     // Writes the pending changes in one transaction. False (logged, once per run of failures)
     // when the disk refuses: the changes stay pending and the next Save() tries again.

@@ -265,6 +265,22 @@ void RemoteSettings::Fetch(const std::string& address, double timeoutSeconds) {
     });
 }
 
+void RemoteSettings::Deliver(const FetchResult& answer) {
+    if (isFetching()) {
+        Debug::LogWarning("Remote settings: a fetch is running; the answer handed in is dropped.");
+        return;
+    }
+    if (impl_->worker.joinable()) impl_->worker.join();
+    impl_->fetch = std::make_shared<FetchState>();
+    if (answer.good) {
+        impl_->fetch->answer = Judge(answer.code, answer.text);
+    } else {
+        impl_->fetch->answer.code = answer.code;
+        impl_->fetch->answer.reason = answer.reason;
+    }
+    impl_->fetch->done = true;
+}
+
 bool RemoteSettings::isFetching() const { return impl_->fetch != nullptr; }
 
 bool RemoteSettings::WaitForFetch(double maxSeconds) const {
@@ -282,8 +298,9 @@ void RemoteSettings::Update(float) {
         if (!impl_->fetch->done) return;
         answer = std::move(impl_->fetch->answer);
     }
-    impl_->worker.join();
+    if (impl_->worker.joinable()) impl_->worker.join();
     impl_->fetch.reset();
+    if (onAnswer) onAnswer({answer.code, answer.good, answer.text, answer.reason});
 
     bool changed = false;
     if (answer.good) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,19 @@ public:
     // status, 200 for a readable local file, 0 when no answer came (timeout, refused, no file).
     // "From server" is true only when the answer was good and is now in force.
     Event<bool, bool, int> Completed;
+
+    // One fetch's answer as Update() takes it in: its text when it is good, else why not.
+    struct FetchResult {
+        int code = 0;
+        bool good = false;
+        std::string text;
+        std::string reason;
+    };
+    // Hears each answer as Update() takes it in, before it is applied (a run's recording).
+    std::function<void(const FetchResult&)> onAnswer;
+    // Hands in an answer as if a fetch had brought it: the next Update() takes it in, as a
+    // replay of a recorded run needs. Ignored (logged) while a fetch is in flight.
+    void Deliver(const FetchResult& answer);
 
     bool isFetching() const;
     // Blocks until the worker has its answer (which the next Update() delivers), at most

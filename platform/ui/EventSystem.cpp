@@ -21,6 +21,11 @@ bool Listens(const Component* c) {
 
 EventSystem::EventSystem(UiSystem& ui) : ui_(ui) {}
 
+EventSystem::Routing::Routing(EventSystem& events, PointerInput::Kind kind, Vector2 position, int pointerId)
+    : events_(events) {
+    if (events_.routing_++ == 0 && events_.onPointerInput) events_.onPointerInput({kind, position, pointerId});
+}
+
 EventSystem* EventSystem::current() {
     UiSystem* ui = UiSystem::Current();
     return ui ? &ui->eventSystem() : nullptr;
@@ -56,6 +61,7 @@ bool EventSystem::Execute(GameObject* go, Call call) {
 }
 
 void EventSystem::PointerDown(Vector2 screenPos, int pointerId) {
+    Routing routing(*this, PointerInput::Kind::Down, screenPos, pointerId);
     if (down_) return;
     down_ = true;
     trackedPointer_ = pointerId;
@@ -81,6 +87,7 @@ void EventSystem::PointerDown(Vector2 screenPos, int pointerId) {
 }
 
 void EventSystem::PointerMove(Vector2 screenPos, int pointerId) {
+    Routing routing(*this, PointerInput::Kind::Move, screenPos, pointerId);
     if (down_ && pointerId != trackedPointer_) return;
     data_.delta = screenPos - data_.position;
     data_.position = screenPos;
@@ -108,6 +115,7 @@ void EventSystem::PointerMove(Vector2 screenPos, int pointerId) {
 }
 
 void EventSystem::PointerUp(Vector2 screenPos, int pointerId) {
+    Routing routing(*this, PointerInput::Kind::Up, screenPos, pointerId);
     if (!down_ || pointerId != trackedPointer_) return;
     // The last stretch of the drag first, so a stick sees where the finger left.
     if (screenPos != data_.position) PointerMove(screenPos, pointerId);
@@ -118,6 +126,7 @@ void EventSystem::PointerUp(Vector2 screenPos, int pointerId) {
 }
 
 void EventSystem::CancelPointer() {
+    Routing routing(*this, PointerInput::Kind::Cancel, Vector2::zero, trackedPointer_);
     if (down_) Release(nullptr);
 }
 

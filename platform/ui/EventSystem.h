@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector2.h"
 #include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerInput.h"
 
 class Component;
 class UiSystem;
@@ -49,6 +51,11 @@ public:
     // asked for drags at once.
     int pixelDragThreshold = 10;
 
+    // Hears every call of the four functions above made from outside the event system, as it
+    // comes in (ignored presses too); not the calls its handlers make while one is routed.
+    // All pointer input passes here, the window's and a bot's, so a run's recording taps it.
+    std::function<void(const PointerInput&)> onPointerInput;
+
 private:
     template <class Handler>
     static GameObject* HandlerObject(GameObject* go);
@@ -58,6 +65,18 @@ private:
     // The end of a press: up, a click when it is released on what it pressed, end of drag.
     void Release(GameObject* clickedOn);
 
+    // Counts the calls being routed; only the outermost one is heard.
+    class Routing {
+    public:
+        Routing(EventSystem& events, PointerInput::Kind kind, Vector2 position, int pointerId);
+        ~Routing() { --events_.routing_; }
+        Routing(const Routing&) = delete;
+        Routing& operator=(const Routing&) = delete;
+
+    private:
+        EventSystem& events_;
+    };
+
     UiSystem& ui_;
     PointerEventData data_;
     Ref<GameObject> selected_;
@@ -65,4 +84,5 @@ private:
     int trackedPointer_ = 0;
     std::vector<Component*> scratch_;  // the handlers of one call, gathered before calling any
     int depth_ = 0;
+    int routing_ = 0;
 };
