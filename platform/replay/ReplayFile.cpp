@@ -191,8 +191,12 @@ public:
     bool Int(const json* v, const std::string& where, int64_t min, int64_t max, int64_t& out) {
         if (!v) return false;
         if (!v->is_number_integer()) return Fail(where, std::string("expected a whole number, found ") + v->type_name());
-        if (v->is_number_unsigned() ? v->get<uint64_t>() > static_cast<uint64_t>(max)
-                                    : (v->get<int64_t>() < min || v->get<int64_t>() > max))
+        // Positive numbers read as unsigned: compared as such, no bound is passed on the way.
+        const bool inside = v->is_number_unsigned()
+                                ? v->get<uint64_t>() <= static_cast<uint64_t>(max) &&
+                                      (min <= 0 || v->get<uint64_t>() >= static_cast<uint64_t>(min))
+                                : v->get<int64_t>() >= min && v->get<int64_t>() <= max;
+        if (!inside)
             return Fail(where, v->dump() + " is outside " + std::to_string(min) + ".." + std::to_string(max));
         out = v->get<int64_t>();
         return true;
@@ -506,16 +510,19 @@ bool ReplayFile::Parse(const std::string& text, const std::string& name, Replay&
         error = "'" + name + "': not a Throngway replay (it does not begin with " + head + ")";
         return false;
     }
-    // The last line carries the checksum of all before it; a file cut short has none.
+    // The last line carries the checksum of all before it: a file cut short lacks (part of) it.
     const size_t line = text.rfind(std::string("\n") + kChecksumKey);
     const size_t digits = line == std::string::npos ? line : line + 1 + std::strlen(kChecksumKey);
-    uint64_t checksum = 0;
-    const bool closed = line != std::string::npos && text.size() == digits + 16 + 3 &&
-                        text.compare(digits + 16, 3, "\"}\n") == 0 &&
-                        std::from_chars(text.data() + digits, text.data() + digits + 16, checksum, 16).ptr ==
-                            text.data() + digits + 16;
-    if (!closed) {
+    const size_t whole = digits + 16 + 3;  // the digits, then "}\n
+    if (line == std::string::npos || text.size() < whole) {
         error = "'" + name + "': truncated: the replay does not end with its checksum line";
+        return false;
+    }
+    uint64_t checksum = 0;
+    const auto [end, ec] = std::from_chars(text.data() + digits, text.data() + digits + 16, checksum, 16);
+    if (text.size() > whole || ec != std::errc() || end != text.data() + digits + 16 ||
+        text.compare(digits + 16, 3, "\"}\n") != 0) {
+        error = "'" + name + "': damaged: its checksum line is not the last or not readable";
         return false;
     }
     if (Checksum(std::string_view(text).substr(0, line + 1)) != checksum) {

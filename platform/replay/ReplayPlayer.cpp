@@ -47,6 +47,7 @@ std::string ReplayPlayer::Describe(const PointerInput& input) const {
 }
 
 bool ReplayPlayer::NextFrameTime(FrameTime& time) {
+    CheckGameCalls(engine_.clock().frameCount + 1);
     if (!problem_.empty() || static_cast<int64_t>(nextTime_) >= replay_.frames) return false;
     if (replay_.fixedClock) {
         fixedRealtime_ += FrameLoop::kHeadlessDelta;  // summed as the headless loop sums it
@@ -74,16 +75,17 @@ void ReplayPlayer::Heard(const PointerInput& input) {
                  Describe(recorded.input) + " in frame " + std::to_string(recorded.frame));
 }
 
-void ReplayPlayer::HandIn(int64_t frame) {
-    // The game's own calls of earlier frames must all have come by now.
+void ReplayPlayer::CheckGameCalls(int64_t frame) {
     while (nextByGame_ < replay_.pointer.size() && !replay_.pointer[nextByGame_].byGame) ++nextByGame_;
     if (nextByGame_ < replay_.pointer.size() && replay_.pointer[nextByGame_].frame < frame) {
         const Replay::Pointer& missing = replay_.pointer[nextByGame_];
         Diverged("frame " + std::to_string(missing.frame) + ": the recording has a " + Describe(missing.input) +
                  " that the game did not make");
     }
-    if (!problem_.empty()) return;
+}
 
+void ReplayPlayer::HandIn(int64_t frame) {
+    if (!problem_.empty()) return;
     handingIn_ = true;
     for (; nextOutside_ < replay_.pointer.size() && replay_.pointer[nextOutside_].frame <= frame; ++nextOutside_) {
         const Replay::Pointer& p = replay_.pointer[nextOutside_];
@@ -133,7 +135,10 @@ void ReplayPlayer::FrameStarting(const FrameTime&) {
 
 bool ReplayPlayer::Finish() {
     const int64_t frames = framesPlayed();
-    if (problem_.empty() && frames == replay_.frames) HandIn(frames + 1);
+    if (frames == replay_.frames) {
+        CheckGameCalls(frames + 1);
+        HandIn(frames + 1);
+    }
     state_ = SceneStateHash(engine_.scene());
     if (!problem_.empty()) return false;
     if (frames != replay_.frames) {

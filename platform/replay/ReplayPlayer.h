@@ -40,6 +40,8 @@ public:
 
 private:
     void Diverged(const std::string& what);
+    // The game's own calls of the frames before `frame` must all have come.
+    void CheckGameCalls(int64_t frame);
     void HandIn(int64_t frame);
     void Screen(int64_t frame);
     void Heard(const PointerInput& input);
