@@ -109,6 +109,25 @@ TEST_F(KeyValueStoreTest, TheEdgesOfEachTypeAreStillValues) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(KeyValueStoreTest, EntriesListWhatReadsNowInKeyOrderSavedOrNot) {
+    {
+        auto store = Open();
+        store->SetInt("level", 4);
+        store->SetString("gone", "x");
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = Open();
+    store->SetFloat("delay", 0.25f);  // not saved yet
+    store->DeleteKey("gone");
+    store->SetString("level", "four");  // a key takes its latest type
+    const std::vector<KeyValueStore::Entry> entries = store->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "delay");
+    EXPECT_EQ(entries[0].value, (std::variant<int, float, std::string>(0.25f)));
+    EXPECT_EQ(entries[1].key, "level");
+    EXPECT_EQ(entries[1].value, (std::variant<int, float, std::string>(std::string("four"))));
+}
+
 TEST_F(KeyValueStoreTest, OnlySaveWritesAndItWritesEveryPendingChange) {
     {
         auto store = Open();

@@ -321,6 +321,33 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
+// A replay hands in the answers its run took in; a recording hears them as they come in.
+TEST_F(RemoteSettingsTest, AnAnswerHandedInIsTakenInByTheNextUpdateAsIfFetched) {
+    Start();
+    std::vector<RemoteSettings::FetchResult> heard;
+    remote->onAnswer = [&](const RemoteSettings::FetchResult& a) { heard.push_back(a); };
+    remote->Deliver({200, true, R"({"skip_levels_num": 9})", ""});
+    EXPECT_EQ(remote->GetInt("skip_levels_num", 3), 3);  // not before the update
+    Frames(1);
+    EXPECT_EQ(remote->GetInt("skip_levels_num", 3), 9);
+    EXPECT_EQ(completions, (std::vector<Completion>{{true, true, 200}}));
+    EXPECT_EQ(dir.Read(RemoteSettings::kCacheFileName), R"({"skip_levels_num": 9})");
+
+    remote->Deliver({0, false, "", "no answer: cannot connect"});
+    Frames(1);
+    EXPECT_EQ(remote->GetInt("skip_levels_num", 3), 9);  // a failed fetch changes nothing
+    EXPECT_EQ(completions.back(), (Completion{false, false, 0}));
+
+    // Fetched ones are heard the same way, with the text the cache keeps.
+    EXPECT_EQ(FetchAndDeliver(server.Url("/other")), (std::vector<Completion>{{true, true, 200}}));
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].text, R"({"skip_levels_num": 9})");
+    EXPECT_FALSE(heard[1].good);
+    EXPECT_EQ(heard[1].reason, "no answer: cannot connect");
+    EXPECT_EQ(heard[2].text, R"({"skip_levels_num": 6})");
+    EXPECT_EQ(heard[2].code, 200);
+}
+
 TEST_F(RemoteSettingsTest, AddressesThatGiveNoAnswerAreCodeZero) {
     Start();
     const std::string nobody = "http://127.0.0.1:" + std::to_string(FreePort()) + "/ok";

@@ -172,6 +172,32 @@ TEST_F(DragTest, AHandlerOnAParentTakesTheDragsOfItsChildren) {
                                                      "up 270,520", "end 270,520"}));
 }
 
+// What a run's recording hears: the calls as they came in, ignored ones too, but not the
+// move a release makes itself nor the calls a handler makes while the event is routed.
+class Echo : public Behaviour, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData& e) override { EventSystem::current()->PointerMove(e.position + Vector2(20, 20)); }
+};
+
+TEST_F(DragTest, TheTapHearsEveryOutsideCallAndNoneMadeWhileOneIsRouted) {
+    stick->gameObject()->AddComponent<Echo>();
+    std::vector<PointerInput> heard;
+    events().onPointerInput = [&](const PointerInput& input) { heard.push_back(input); };
+    events().PointerDown({270, 480});
+    EXPECT_EQ(Fmt(events().pointerData().position), "290,500");  // the handler's own move was routed, just not heard
+    ASSERT_EQ(heard.size(), 1u);
+    events().PointerDown({10, 10}, 3);  // a second finger: ignored, yet heard
+    events().PointerMove({270, 520});
+    events().PointerUp({280, 530});     // moves to where it lifted first
+    events().CancelPointer();           // nothing held: nothing to end
+    using K = PointerInput::Kind;
+    const std::vector<PointerInput> expected = {{K::Down, {270, 480}, 0}, {K::Down, {10, 10}, 3}, {K::Move, {270, 520}, 0},
+                                                {K::Up, {280, 530}, 0}, {K::Cancel, {0, 0}, 0}};
+    ASSERT_EQ(heard.size(), expected.size());
+    for (size_t i = 0; i < heard.size(); ++i) EXPECT_TRUE(heard[i] == expected[i]) << i;
+    events().onPointerInput = nullptr;
+}
+
 class SelectionTest : public UiTest {
 public:
     SelectionTest() {
