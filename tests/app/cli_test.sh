@@ -275,6 +275,77 @@ for driver in "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99" "SDL_AUDIODRIVER=nosuchdrive
     echo "FAIL silent-with $driver (exit $rc)"; echo "$out" | head -20; failures=$((failures + 1))
   fi
 done
+# Replays. A level played by the bot is recorded and replayed to the same state fingerprint,
+# with the player's saved progress left as it was.
+checks=$((checks + 1))
+"$bin" --headless --autoplay --levels 1 --seed 13 --content "$content" --data-dir "$work/rec" --record "$work/bot.replay" \
+  >"$work/rec.out" 2>"$work/rec.err"
+rc=$?
+store_before="$(sha1sum "$work/rec/store.db" 2>/dev/null)"
+"$bin" --headless --replay "$work/bot.replay" --content "$content" >"$work/replayed.out" 2>"$work/replayed.err"
+rc2=$?
+recorded_state="$(grep -o 'state [0-9a-f]*' "$work/rec.err")"
+replayed_state="$(grep -o 'state [0-9a-f]*' "$work/replayed.err" | head -1)"
+if [ $rc -eq 0 ] && [ $rc2 -eq 0 ] && [ -n "$recorded_state" ] && [ "$recorded_state" = "$replayed_state" ] &&
+   grep -q "frames as recorded" "$work/replayed.err" && cmp -s "$work/rec.out" "$work/replayed.out" &&
+   [ "$store_before" = "$(sha1sum "$work/rec/store.db")" ]; then echo "ok   replay-bot-level"; else
+  echo "FAIL replay-bot-level (exit $rc/$rc2, '$recorded_state' vs '$replayed_state')"; tail -3 "$work/replayed.err"
+  failures=$((failures + 1)); fi
+# A run in a window steps by the wall clock; its replay steps by the recorded times.
+checks=$((checks + 1))
+if SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "$bin" --autoplay --frames 240 --seed 5 --content "$content" \
+     --data-dir "$work/win" --record "$work/window.replay" >/dev/null 2>&1 &&
+   "$bin" --headless --replay "$work/window.replay" --content "$content" 2>&1 | grep -q "240 frames as recorded"; then
+  echo "ok   replay-window-run-headless"; else echo "FAIL replay-window-run-headless"; failures=$((failures + 1)); fi
+
+# reseal IN OUT PYTHON: OUT is IN edited by PYTHON (on bytes `t`) with its checksum made again.
+reseal() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import sys
+src, dst, code = sys.argv[1], sys.argv[2], sys.argv[3]
+t = open(src, "rb").read()
+exec(code)
+line = t.rfind(b'\n"checksum": "')
+body = t[:line + 1]
+h = 14695981039346656037
+for b in body:
+    h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+open(dst, "wb").write(body + b'"checksum": "%016x"}\n' % h)
+PY
+}
+rm -rf "$work/changed"; cp -r "$content" "$work/changed"
+python3 - "$work/changed/ads_simulation.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1])); d["fill_rate"] = 0.5 if d["fill_rate"] != 0.5 else 0.25
+json.dump(d, open(sys.argv[1], "w"))
+PY
+head -c 3000 "$work/bot.replay" >"$work/truncated.replay"
+sed 's/"frames": \([0-9]*\)/"frames": 1\1/' "$work/bot.replay" >"$work/mangled.replay"
+reseal "$work/bot.replay" "$work/old.replay" 't = t.replace(b"\"program\": \"throngway ", b"\"program\": \"throngway 0.0-old ", 1)'
+expect replay-refused-content 2 "replay refused: the content in .* is not the content .* was recorded with: changed ads_simulation.json" -- \
+  "$bin" --headless --replay "$work/bot.replay" --content "$work/changed"
+expect replay-refused-truncated 2 "replay refused: .*truncated" -- "$bin" --headless --replay "$work/truncated.replay" --content "$content"
+expect replay-refused-damaged 2 "replay refused: .*damaged: its checksum does not match" -- "$bin" --headless --replay "$work/mangled.replay" --content "$content"
+expect replay-refused-version 2 "was recorded by throngway 0.0-old .*; this is throngway" -- "$bin" --headless --replay "$work/old.replay" --content "$content"
+expect replay-refused-missing 2 "replay refused: .*missing file" -- "$bin" --headless --replay "$work/none.replay" --content "$content"
+expect replay-takes-its-seed 2 "drop --seed" -- "$bin" --headless --replay "$work/bot.replay" --seed 3
+expect record-nowhere 2 "cannot record to .*its folder does not exist" -- "$bin" --headless --frames 5 --record "$work/no/such/x.replay" --content "$content" --data-dir "$work/data"
+
+# The balance report: every seed from a fresh store, its lines with the seed, progress on stderr.
+checks=$((checks + 1))
+"$bin" --headless --autoplay --levels 2 --seeds 2 --jobs 2 --seed 20 --report "$work/report.jsonl" --content "$content" \
+  >"$work/report.out" 2>"$work/report.err"
+rc=$?
+if [ $rc -eq 0 ] && grep -q "4 of 4 levels" "$work/report.err" && python3 - "$work/report.jsonl" <<'PY'
+import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1])]
+assert [(r["seed"], r["level"]) for r in lines] == [(20, 1), (20, 2), (21, 1), (21, 2)], lines
+assert all(list(r)[0] == "seed" and "outcome" in r for r in lines), lines
+PY
+then echo "ok   balance-report-lines"; else echo "FAIL balance-report-lines (exit $rc)"; tail -5 "$work/report.err"; failures=$((failures + 1)); fi
+expect report-fresh-stores 2 "drop --data-dir" -- "$bin" --headless --autoplay --levels 1 --seeds 2 --report "$work/r.jsonl" --data-dir "$work/data"
+expect seeds-need-report 2 "--seeds needs --report" -- "$bin" --headless --autoplay --levels 1 --seeds 2
+expect report-needs-levels 2 "--report needs --autoplay and --levels" -- "$bin" --headless --autoplay --report "$work/r.jsonl"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
