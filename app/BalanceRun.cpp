@@ -201,19 +201,19 @@ int BalanceRun::Run() {
         return true;
     };
 
-    // A report line: a JSON object from the bot, given its seed as the first key.
+    // A report line: a JSON object from the bot, given its seed as the first key (the rest as it came).
     auto takeLine = [&](SeedRun& run, const std::string& line) {
-        nlohmann::ordered_json report;
+        nlohmann::json report;
         std::string problem;
-        if (!JsonReader::Parse(line, report, problem) || !report.is_object()) {
+        const size_t open = line.find_first_not_of(" \t");
+        if (!JsonReader::Parse(line, report, problem) || !report.is_object() || report.contains("seed")) {
             failure = "seed " + std::to_string(run.seed) + " printed a line that is not a report: " +
                       line.substr(0, 200) + (problem.empty() ? "" : " (" + problem + ")");
             return;
         }
-        nlohmann::ordered_json withSeed = {{"seed", run.seed}};
-        for (auto it = report.begin(); it != report.end(); ++it)
-            if (it.key() != "seed") withSeed[it.key()] = it.value();
-        run.lines.push_back(withSeed.dump());
+        const std::string rest = line.substr(open + 1);
+        const bool empty = rest.find_first_not_of(" \t") == std::string::npos || rest[rest.find_first_not_of(" \t")] == '}';
+        run.lines.push_back("{\"seed\": " + std::to_string(run.seed) + (empty ? "" : ", ") + rest);
         // A level is behind the seed once a try of it ends other than lost, or a later level shows.
         const auto level = report.find("level");
         const auto outcome = report.find("outcome");

@@ -41,6 +41,12 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
+std::string IntList(const std::vector<int>& values) {
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::to_string(values[i]);
+    return out + "]";
+}
+
 EventSystem* Events() {
     auto* ui = Engine::Current().GetSubsystem<UiSystem>();
     return ui ? &ui->eventSystem() : nullptr;
@@ -52,11 +58,9 @@ std::string LevelReport::ToJson() const {
     std::snprintf(seconds, sizeof seconds, "%.2f", gameSeconds);
     std::string json = "{\"level\": " + std::to_string(level) + ", \"template\": \"" + Escaped(levelTemplate) +
                        "\", \"stages\": " + std::to_string(stages) + ", \"stages_passed\": " + std::to_string(stagesPassed) +
-                       ", \"outcome\": \"" + Escaped(outcome) + "\", \"crowd\": " + std::to_string(crowd) +
-                       ", \"coins\": " + std::to_string(coins);
-    json += ", \"lost_per_stage\": [";
-    for (size_t i = 0; i < lostPerStage.size(); ++i) json += (i ? ", " : "") + std::to_string(lostPerStage[i]);
-    json += std::string("], \"game_seconds\": ") + seconds;
+                       ", \"outcome\": \"" + Escaped(outcome) + "\", \"crowd\": " + std::to_string(crowd);
+    json += ", \"crowd_per_stage\": " + IntList(crowdPerStage) + ", \"coins\": " + std::to_string(coins) +
+            ", \"lost_per_stage\": " + IntList(lostPerStage) + ", \"game_seconds\": " + seconds;
     if (!reason.empty()) json += ", \"reason\": \"" + Escaped(reason) + "\"";
     return json + "}";
 }
@@ -89,6 +93,7 @@ void AutoPlayer::Update() {
     }
     const float now = Time::time();
     CountLosses(level);
+    NoteStageEnds(level);
     if (now - m_levelStart < kLevelSettleSeconds) return;
 
     if (game->IsGamover()) {
@@ -226,6 +231,13 @@ void AutoPlayer::Release() {
     if (!m_pressed) return;
     m_pressed = false;
     if (EventSystem* events = Events()) events->PointerUp(events->pointerData().position);
+}
+
+void AutoPlayer::NoteStageEnds(const LevelController* level) {
+    // A stage has ended once the next one is on, or, for the last, once the final fight is.
+    const int ended = level->m_StartFight() ? level->GetLevelParts() : level->GetLevelIndex();
+    const int crowd = static_cast<int>(LevelController::GetFolowers().size());
+    while (static_cast<int>(m_report.crowdPerStage.size()) < ended) m_report.crowdPerStage.push_back(crowd);
 }
 
 void AutoPlayer::CountLosses(const LevelController* level) {

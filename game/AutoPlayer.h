@@ -17,6 +17,7 @@ struct LevelReport {
     int stagesPassed = 0;
     std::string outcome;       // "won", "lost", "final_fight" or "stuck"
     int crowd = 0;
+    std::vector<int> crowdPerStage;  // the crowd as each passed stage ended (the last: as the final fight began)
     int coins = 0;
     std::vector<int> lostPerStage;  // crowd members lost while walking each stage
     double gameSeconds = 0.0;
@@ -54,6 +55,7 @@ private:
     void Press(const Vector2& direction);
     void Release();
     void CountLosses(const LevelController* level);
+    void NoteStageEnds(const LevelController* level);
 
     Phase m_phase = Phase::WaitLevel;
     Ref<GameObject> m_levelClone;     // the clone being played

@@ -9,6 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils fonts-dejavu-core
+  python3-matplotlib
 )
 
 missing=()

@@ -83,6 +83,8 @@ TEST_P(AutoPlayerHeadingTest, WalksEveryStageToTheFinalFightAndSkipsIt) {
     EXPECT_EQ(reports[0].stages, 3);
     EXPECT_EQ(reports[0].stagesPassed, 3);
     EXPECT_EQ(reports[0].crowd, 1 + 2 * shape.allies);
+    // Each stage's people joined at its end; the last stage's people do not wait.
+    EXPECT_EQ(reports[0].crowdPerStage, (std::vector<int>{1 + shape.allies, 1 + 2 * shape.allies, 1 + 2 * shape.allies}));
     EXPECT_EQ(Stats::Instance().level(), 2);
     EXPECT_EQ(bot->LevelsDone(), 1);
 }
@@ -166,12 +168,13 @@ TEST(LevelReportTest, OneJsonLineWithTheReasonOnlyWhenStuck) {
     r.stagesPassed = 2;
     r.outcome = "lost";
     r.crowd = 0;
+    r.crowdPerStage = {6, 9};
     r.coins = 3;
     r.lostPerStage = {0, 2, 0, 0, 0};
     r.gameSeconds = 12.345;
     EXPECT_EQ(r.ToJson(),
               "{\"level\": 4, \"template\": \"level\\\"4\", \"stages\": 5, \"stages_passed\": 2, \"outcome\": \"lost\", "
-              "\"crowd\": 0, \"coins\": 3, \"lost_per_stage\": [0, 2, 0, 0, 0], \"game_seconds\": 12.35}");
+              "\"crowd\": 0, \"crowd_per_stage\": [6, 9], \"coins\": 3, \"lost_per_stage\": [0, 2, 0, 0, 0], \"game_seconds\": 12.35}");
     r.outcome = "stuck";
     r.reason = "wall\nahead";
     EXPECT_NE(r.ToJson().find(", \"reason\": \"wall\\u000aahead\"}"), std::string::npos) << r.ToJson();
