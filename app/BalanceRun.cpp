@@ -47,7 +47,8 @@ struct SeedRun {
     std::string log;
     std::string pending;             // bytes after the last full line
     std::vector<std::string> lines;  // with the seed
-    std::set<int> levelsDone;        // stored level numbers it is through with
+    std::set<int> levelsSeen;        // stored level numbers it has played
+    std::set<int> levelsDone;        // the ones it is through with
     bool finished = false;           // exited 0 with every level played
     bool stopped = false;            // asked to end early
     int status = 0;
@@ -219,6 +220,7 @@ int BalanceRun::Run() {
         const auto outcome = report.find("outcome");
         if (level == report.end() || !level->is_number_integer()) return;
         const int number = level->get<int>();
+        run.levelsSeen.insert(number);
         for (int earlier = 1; earlier < number; ++earlier) run.levelsDone.insert(earlier);
         if (outcome != report.end() && outcome->is_string() && outcome->get<std::string>() != "lost")
             run.levelsDone.insert(number);
@@ -273,10 +275,15 @@ int BalanceRun::Run() {
             while (waitpid(run.pid, &run.status, 0) < 0 && errno == EINTR) {
             }
             run.pid = -1;
-            const bool interrupted = g_stop != 0 || !failure.empty();
-            if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && run.pending.empty()) {
+            // A seed asked to stop may still end as a normal run would: it is not finished.
+            const bool cleanExit = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && run.pending.empty();
+            if (cleanExit && !run.stopped && static_cast<int>(run.levelsSeen.size()) >= levels) {
                 run.finished = true;
-            } else if (failure.empty() && !interrupted) {
+            } else if (cleanExit && !run.stopped && failure.empty()) {
+                progress.Break();
+                failure = "seed " + std::to_string(run.seed) + " ended having played " + std::to_string(run.levelsSeen.size()) +
+                          " of " + std::to_string(levels) + " levels; its last words:\n" + LogTail(run.log, 8);
+            } else if (failure.empty() && !run.stopped && g_stop == 0) {
                 progress.Break();
                 failure = "seed " + std::to_string(run.seed) + " failed (" + ExitText(run.status) + "); its last words:\n" +
                           LogTail(run.log, 8);
@@ -306,7 +313,7 @@ int BalanceRun::Run() {
                 gameSeconds += r["game_seconds"].get<double>();
         }
     }
-    progress.Show(levelsDone(), 0, true);
+    if (g_stop == 0 && failure.empty()) progress.Show(levelsDone(), 0, true);
     progress.Break();
     std::string error;
     if (finished > 0 && !AtomicFile::Write(options_.reportPath, text, error)) {
