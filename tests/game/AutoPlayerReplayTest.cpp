@@ -7,12 +7,9 @@
 #include "platform/replay/ReplayFile.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/level/FlowFixture.h"
+#include "tests/platform/ui/TouchArea.h"
 
 namespace {
 
@@ -23,17 +20,7 @@ public:
     explicit BotGame(uint32_t seed) {
         Random::InitState(seed);
         engine.AddSubsystem(std::make_unique<UiSystem>());
-        GameObject* canvas = GameObject::Create("Touch");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<CanvasScaler>();
-        GameObject* area = GameObject::Create("Stick Area");
-        area->transform()->SetParent(canvas->transform(), false);
-        auto* rect = area->AddComponent<RectTransform>();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({1, 1});
-        rect->SetSizeDelta({0, 0});
-        area->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0));
+        GameObject* area = uitest::FullScreenTouchArea("Stick Area");
         area->AddComponent<JoysctikHandler>();
         area->AddComponent<StickClick>();
         bot = GameObject::Create("Bot")->AddComponent<AutoPlayer>();

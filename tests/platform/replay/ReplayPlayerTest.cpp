@@ -12,18 +12,15 @@
 #include "platform/store/RemoteSettings.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/TempFolder.h"
+#include "tests/platform/ui/TouchArea.h"
 
 namespace {
 
@@ -82,17 +79,7 @@ struct MiniGame {
         RegisterUiTypes();
         ui = engine.AddSubsystem(std::make_unique<UiSystem>());
         remote = engine.AddSubsystem(std::make_unique<RemoteSettings>(folder.path()));
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<CanvasScaler>();
-        GameObject* area = GameObject::Create("Area");
-        area->transform()->SetParent(canvas->transform(), false);
-        auto* rect = area->AddComponent<RectTransform>();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({1, 1});
-        rect->SetSizeDelta({0, 0});
-        area->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0));
+        GameObject* area = uitest::FullScreenTouchArea();
         walker = area->AddComponent<Walker>();
         if (withBot) GameObject::Create("Bot")->AddComponent<TinyBot>();
     }
