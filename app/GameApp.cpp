@@ -152,10 +152,11 @@ int GameApp::Run() {
     Debug::Log("throngway: seed " + std::to_string(seed) + (options_.headless ? ", headless" : "") +
                (options_.dev ? ", development build" : ""));
     const TrustedClock::Source clock = session ? session->Clock(engine) : TrustedClock::DeviceNow;
+    // A recording notes the saved progress before anything can write to it.
     if (!StartProgressServices(engine, dataDir, contentDir, options_.remoteConfig, error, clock,
                                !session || !session->replaying()) ||
-        !StartGameServices(engine, dataDir, contentDir, options_.headless, error) ||
-        (session && !session->Attach(engine, dataDir, error))) {
+        (session && !session->Attach(engine, dataDir, error)) ||
+        !StartGameServices(engine, dataDir, contentDir, options_.headless, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return kExitBadInput;
     }

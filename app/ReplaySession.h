@@ -37,10 +37,11 @@ public:
     // The trusted clock for the run: the start time plus the engine's real clock.
     TrustedClock::Source Clock(Engine& engine) const;
 
-    // Once the renderer, the UI and the services run, before the scene loads: the recording
-    // notes the saved progress in `dataDir` and starts listening; the replay starts its
-    // player and cuts the window's pointer off. False with `error` when the replay cannot
-    // be played here (a window of another size than the recorded screen).
+    // Once the renderer, the UI and the progress services run, before anything else can
+    // write to the store: the recording notes the saved progress in `dataDir` and starts
+    // listening; the replay starts its player and cuts the window's pointer off. False with
+    // `error` when the replay cannot be played here (a window of another size than the
+    // recorded screen).
     bool Attach(Engine& engine, const std::string& dataDir, std::string& error);
     // Hands the loop its frame times (replay) and hears them (recording).
     void Hook(FrameLoop& loop);

@@ -275,20 +275,21 @@ for driver in "SDL_AUDIODRIVER=alsa AUDIODEV=hw:99" "SDL_AUDIODRIVER=nosuchdrive
     echo "FAIL silent-with $driver (exit $rc)"; echo "$out" | head -20; failures=$((failures + 1))
   fi
 done
-# Replays. A level played by the bot is recorded and replayed to the same state fingerprint,
-# with the player's saved progress left as it was.
+# Replays. A level played by the bot (on the progress the runs above saved) is recorded and
+# replayed to the same state fingerprint, with the saved progress left as it was.
 checks=$((checks + 1))
-"$bin" --headless --autoplay --levels 1 --seed 13 --content "$content" --data-dir "$work/rec" --record "$work/bot.replay" \
+"$bin" --headless --autoplay --levels 1 --seed 13 --content "$content" --data-dir "$work/bot" --record "$work/bot.replay" \
   >"$work/rec.out" 2>"$work/rec.err"
 rc=$?
-store_before="$(sha1sum "$work/rec/store.db" 2>/dev/null)"
+store_before="$(sha1sum "$work/bot/store.db" 2>/dev/null)"
 "$bin" --headless --replay "$work/bot.replay" --content "$content" >"$work/replayed.out" 2>"$work/replayed.err"
 rc2=$?
 recorded_state="$(grep -o 'state [0-9a-f]*' "$work/rec.err")"
 replayed_state="$(grep -o 'state [0-9a-f]*' "$work/replayed.err" | head -1)"
 if [ $rc -eq 0 ] && [ $rc2 -eq 0 ] && [ -n "$recorded_state" ] && [ "$recorded_state" = "$replayed_state" ] &&
-   grep -q "frames as recorded" "$work/replayed.err" && cmp -s "$work/rec.out" "$work/replayed.out" &&
-   [ "$store_before" = "$(sha1sum "$work/rec/store.db")" ]; then echo "ok   replay-bot-level"; else
+   grep -q "frames as recorded" "$work/replayed.err" && ! grep -q '"level": 1,' "$work/replayed.out" &&
+   cmp -s "$work/rec.out" "$work/replayed.out" && [ "$store_before" = "$(sha1sum "$work/bot/store.db")" ]; then
+  echo "ok   replay-bot-level"; else
   echo "FAIL replay-bot-level (exit $rc/$rc2, '$recorded_state' vs '$replayed_state')"; tail -3 "$work/replayed.err"
   failures=$((failures + 1)); fi
 # A run in a window steps by the wall clock; its replay steps by the recorded times.
