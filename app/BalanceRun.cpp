@@ -19,7 +19,6 @@
 #include <fstream>
 #include <set>
 #include <thread>
-#include <vector>
 
 #include "app/GameApp.h"
 #include "platform/core/AtomicFile.h"
@@ -38,21 +37,6 @@ constexpr auto kLogLineEvery = std::chrono::seconds(5);  // when stderr is not a
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnStop(int signal) { g_stop = signal; }
-
-// One seed's run: a child process whose standard output is a pipe to us.
-struct SeedRun {
-    uint32_t seed = 0;
-    pid_t pid = -1;
-    int out = -1;  // read end of its standard output
-    std::string log;
-    std::string pending;             // bytes after the last full line
-    std::vector<std::string> lines;  // with the seed
-    std::set<int> levelsSeen;        // stored level numbers it has played
-    std::set<int> levelsDone;        // the ones it is through with
-    bool finished = false;           // exited 0 with every level played
-    bool stopped = false;            // asked to end early
-    int status = 0;
-};
 
 std::string Duration(double seconds) {
     const long total = std::lround(std::max(0.0, seconds));
@@ -82,12 +66,12 @@ std::string ExitText(int status) {
     return "ended";
 }
 
+// The progress line: on a terminal redrawn in place at most four times a second; in a log a
+// new line when more levels are done, at most every five seconds.
 class Progress {
 public:
     Progress(int total, Clock::time_point start) : total_(total), start_(start), terminal_(isatty(STDERR_FILENO) == 1) {}
 
-    // On a terminal the line is redrawn in place at most four times a second; in a log a new
-    // line comes when more levels are done, at most every five seconds.
     void Show(int done, int running, bool force = false) {
         const auto now = Clock::now();
         if (!force && (now - shownAt_ < (terminal_ ? kRedrawEvery : kLogLineEvery) || (!terminal_ && done == shownDone_)))
@@ -95,20 +79,16 @@ public:
         shownAt_ = now;
         shownDone_ = done;
         const double elapsed = std::chrono::duration<double>(now - start_).count();
-        std::string left = done == 0 ? "time left: estimating"
-                                     : "about " + Duration(elapsed * (total_ - done) / done) + " left";
-        if (done == total_) left = "done";
-        char text[160];
-        std::snprintf(text, sizeof text, "balance report: %d of %d levels, %d seed(s) running, %s elapsed, %s", done,
-                      total_, running, Duration(elapsed).c_str(), left.c_str());
-        if (terminal_)
-            std::fprintf(stderr, "\r\033[K%s", text);
-        else
-            std::fprintf(stderr, "%s\n", text);
+        const std::string left = done == total_ ? "done"
+                                 : done == 0    ? "time left: estimating"
+                                                : "about " + Duration(elapsed * (total_ - done) / done) + " left";
+        std::fprintf(stderr, "%sbalance report: %d of %d levels, %d seed(s) running, %s elapsed, %s%s",
+                     terminal_ ? "\r\033[K" : "", done, total_, running, Duration(elapsed).c_str(), left.c_str(),
+                     terminal_ ? "" : "\n");
         std::fflush(stderr);
         dirty_ = terminal_;
     }
-    // Ends the line in place before other output.
+    // Ends the line drawn in place before other output.
     void Break() {
         if (dirty_) std::fputc('\n', stderr);
         dirty_ = false;
@@ -125,37 +105,150 @@ private:
 
 }  // namespace
 
+struct BalanceRun::Seed {
+    uint32_t seed = 0;
+    pid_t pid = -1;
+    int out = -1;  // the read end of its standard output
+    std::string log;
+    std::string pending;             // bytes after its last whole line
+    std::vector<std::string> lines;  // with the seed
+    std::set<int> levelsDone;        // stored level numbers it is through with
+    double gameSeconds = 0;
+    bool finished = false;           // ended well, every level played
+    bool stopped = false;            // asked to end early
+};
+
 BalanceRun::BalanceRun(const AppOptions& options, std::string contentDir)
     : options_(options), contentDir_(std::move(contentDir)) {}
 
+BalanceRun::~BalanceRun() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+bool BalanceRun::Start(Seed& seed) {
+    const std::string dir = folder_ + "/seed-" + std::to_string(seed.seed);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    seed.log = dir + ".log";
+    std::vector<std::string> args = {program_, "--headless", "--autoplay", "--levels", std::to_string(options_.levels),
+                                     "--seed", std::to_string(seed.seed), "--content", contentDir_, "--data-dir", dir};
+    if (!options_.remoteConfig.empty()) args.insert(args.end(), {"--remote-config", options_.remoteConfig});
+    if (options_.dev) args.push_back("--dev");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (ec || pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, seed.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int rc = posix_spawn(&seed.pid, program_.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(pipeEnds[1]);
+    if (rc != 0) {
+        close(pipeEnds[0]);
+        seed.pid = -1;
+        return false;
+    }
+    seed.out = pipeEnds[0];
+    return true;
+}
+
+void BalanceRun::Fail(const std::string& why, int status) {
+    if (!failure_.empty()) return;
+    failure_ = why;
+    failureStatus_ = status;
+}
+
+// A report line is a JSON object from the bot; it gets its seed as the first key, the rest
+// stays as it came.
+void BalanceRun::TakeLine(Seed& seed, const std::string& line) {
+    nlohmann::json report;
+    std::string problem;
+    if (!JsonReader::Parse(line, report, problem) || !report.is_object() || report.contains("seed")) {
+        Fail("seed " + std::to_string(seed.seed) + " printed a line that is not a report: " + line.substr(0, 200) +
+                 (problem.empty() ? "" : " (" + problem + ")"),
+             GameApp::kExitFailure);
+        return;
+    }
+    const std::string rest = line.substr(line.find('{') + 1);
+    const size_t first = rest.find_first_not_of(" \t");
+    const bool empty = first == std::string::npos || rest[first] == '}';
+    seed.lines.push_back("{\"seed\": " + std::to_string(seed.seed) + (empty ? "" : ", ") + rest);
+    if (const auto s = report.find("game_seconds"); s != report.end() && s->is_number()) seed.gameSeconds += s->get<double>();
+    // A level is behind the seed once a try of it ends other than lost, or a later level shows.
+    const auto level = report.find("level");
+    if (level == report.end() || !level->is_number_integer()) return;
+    const int number = level->get<int>();
+    for (int earlier = 1; earlier < number; ++earlier) seed.levelsDone.insert(earlier);
+    const auto outcome = report.find("outcome");
+    if (outcome != report.end() && outcome->is_string() && outcome->get<std::string>() != "lost")
+        seed.levelsDone.insert(number);
+}
+
+void BalanceRun::Read(Seed& seed) {
+    char buffer[16384];
+    const ssize_t n = read(seed.out, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return;
+    if (n <= 0) {
+        Ended(seed);
+        return;
+    }
+    seed.pending.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = seed.pending.find('\n')) != std::string::npos; seed.pending.erase(0, end + 1))
+        if (failure_.empty()) TakeLine(seed, seed.pending.substr(0, end));
+    if (seed.pending.size() > kMaxLineBytes)
+        Fail("seed " + std::to_string(seed.seed) + " printed a line longer than 1 MiB", GameApp::kExitFailure);
+}
+
+void BalanceRun::Ended(Seed& seed) {
+    close(seed.out);
+    seed.out = -1;
+    int status = 0;
+    while (waitpid(seed.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    seed.pid = -1;
+    // A headless bot run ends well only once it has played its levels. One asked to stop
+    // may still end as a normal run does: it is not finished.
+    if (seed.stopped) return;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && seed.pending.empty()) {
+        seed.finished = true;
+        return;
+    }
+    Fail("seed " + std::to_string(seed.seed) + " failed (" + ExitText(status) + "); its last words:\n" +
+             LogTail(seed.log, 8),
+         WIFEXITED(status) && WEXITSTATUS(status) == GameApp::kExitBadInput ? GameApp::kExitBadInput
+                                                                           : GameApp::kExitFailure);
+}
+
+int BalanceRun::LevelsDone() const {
+    int done = 0;
+    for (const auto& seed : seeds_)
+        done += seed->finished ? options_.levels : std::min(options_.levels, static_cast<int>(seed->levelsDone.size()));
+    return done;
+}
+
 int BalanceRun::Run() {
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        std::fprintf(stderr, "error: the balance report cannot find its own program: %s\n", ec.message().c_str());
+    program_ = fs::read_symlink("/proc/self/exe", ec).string();
+    std::string folder = (fs::temp_directory_path() / "throngway-report-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) {
+        std::fprintf(stderr, "error: the balance report cannot start: %s\n",
+                     ec ? ("its program is not found: " + ec.message()).c_str() : "no folder for its seeds");
         return GameApp::kExitFailure;
     }
-    std::string root = (fs::temp_directory_path() / "throngway-report-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::fprintf(stderr, "error: the balance report cannot make a folder under %s\n",
-                     fs::temp_directory_path().c_str());
-        return GameApp::kExitFailure;
+    folder_ = folder;
+    const uint32_t first = options_.seed.value_or(1);
+    for (int i = 0; i < options_.seeds; ++i) {
+        seeds_.push_back(std::make_unique<Seed>());
+        seeds_.back()->seed = first + static_cast<uint32_t>(i);
     }
-    struct RemoveFolder {
-        std::string path;
-        ~RemoveFolder() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } removeRoot{root};
-
-    const int seeds = options_.seeds;
-    const uint32_t firstSeed = options_.seed.value_or(1);
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int jobs = std::min(seeds, options_.jobs > 0 ? options_.jobs : cores);
-    const int levels = options_.levels;
-    std::vector<SeedRun> runs(static_cast<size_t>(seeds));
-    for (int i = 0; i < seeds; ++i) runs[static_cast<size_t>(i)].seed = firstSeed + static_cast<uint32_t>(i);
+    jobs_ = std::min(options_.seeds, options_.jobs > 0 ? options_.jobs : cores);
 
     struct sigaction action {};
     action.sa_handler = OnStop;
@@ -165,179 +258,74 @@ int BalanceRun::Run() {
     sigaction(SIGTERM, &action, &oldTerm);
 
     const auto start = Clock::now();
-    Progress progress(seeds * levels, start);
-    std::string failure;
-    int failureStatus = GameApp::kExitFailure;
-    size_t nextToStart = 0;
-    std::vector<SeedRun*> running;
-
-    auto startSeed = [&](SeedRun& run) {
-        const std::string dir = root + "/seed-" + std::to_string(run.seed);
-        fs::create_directories(dir, ec);
-        run.log = dir + ".log";
-        std::vector<std::string> args = {self.string(), "--headless", "--autoplay", "--levels", std::to_string(levels),
-                                         "--seed", std::to_string(run.seed), "--content", contentDir_, "--data-dir", dir};
-        if (!options_.remoteConfig.empty()) args.insert(args.end(), {"--remote-config", options_.remoteConfig});
-        if (options_.dev) args.push_back("--dev");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        int pipeEnds[2];
-        if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, run.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = posix_spawn(&run.pid, self.c_str(), &files, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&files);
-        close(pipeEnds[1]);
-        if (rc != 0) {
-            close(pipeEnds[0]);
-            run.pid = -1;
-            return false;
-        }
-        run.out = pipeEnds[0];
-        return true;
-    };
-
-    // A report line: a JSON object from the bot, given its seed as the first key (the rest as it came).
-    auto takeLine = [&](SeedRun& run, const std::string& line) {
-        nlohmann::json report;
-        std::string problem;
-        const size_t open = line.find_first_not_of(" \t");
-        if (!JsonReader::Parse(line, report, problem) || !report.is_object() || report.contains("seed")) {
-            failure = "seed " + std::to_string(run.seed) + " printed a line that is not a report: " +
-                      line.substr(0, 200) + (problem.empty() ? "" : " (" + problem + ")");
-            return;
-        }
-        const std::string rest = line.substr(open + 1);
-        const bool empty = rest.find_first_not_of(" \t") == std::string::npos || rest[rest.find_first_not_of(" \t")] == '}';
-        run.lines.push_back("{\"seed\": " + std::to_string(run.seed) + (empty ? "" : ", ") + rest);
-        // A level is behind the seed once a try of it ends other than lost, or a later level shows.
-        const auto level = report.find("level");
-        const auto outcome = report.find("outcome");
-        if (level == report.end() || !level->is_number_integer()) return;
-        const int number = level->get<int>();
-        run.levelsSeen.insert(number);
-        for (int earlier = 1; earlier < number; ++earlier) run.levelsDone.insert(earlier);
-        if (outcome != report.end() && outcome->is_string() && outcome->get<std::string>() != "lost")
-            run.levelsDone.insert(number);
-    };
-
-    auto levelsDone = [&] {
-        int done = 0;
-        for (const SeedRun& run : runs) done += run.finished ? levels : std::min(levels, static_cast<int>(run.levelsDone.size()));
-        return done;
-    };
-
+    Progress progress(options_.seeds * options_.levels, start);
+    size_t next = 0;
+    std::vector<Seed*> running;
     while (true) {
-        while (failure.empty() && g_stop == 0 && static_cast<int>(running.size()) < jobs &&
-               nextToStart < runs.size()) {
-            SeedRun& run = runs[nextToStart++];
-            if (!startSeed(run)) {
-                failure = "seed " + std::to_string(run.seed) + " could not be started";
+        const bool stopping = !failure_.empty() || g_stop != 0;
+        while (!stopping && static_cast<int>(running.size()) < jobs_ && next < seeds_.size()) {
+            Seed& seed = *seeds_[next++];
+            if (!Start(seed)) {
+                Fail("seed " + std::to_string(seed.seed) + " could not be started", GameApp::kExitFailure);
                 break;
             }
-            running.push_back(&run);
+            running.push_back(&seed);
         }
         if (running.empty()) break;
-        if (!failure.empty() || g_stop != 0)
-            for (SeedRun* run : running)
-                if (!run->stopped) {
-                    kill(run->pid, SIGTERM);  // it saves and ends between two frames
-                    run->stopped = true;
-                }
+        for (Seed* seed : running)
+            if ((!failure_.empty() || g_stop != 0) && !seed->stopped) {
+                kill(seed->pid, SIGTERM);  // it saves and ends between two frames
+                seed->stopped = true;
+            }
 
         std::vector<pollfd> fds;
-        for (SeedRun* run : running) fds.push_back({run->out, POLLIN, 0});
+        for (Seed* seed : running) fds.push_back({seed->out, POLLIN, 0});
         poll(fds.data(), fds.size(), static_cast<int>(kRedrawEvery.count()));
-        for (size_t i = 0; i < fds.size(); ++i) {
-            SeedRun& run = *running[i];
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buffer[16384];
-            const ssize_t n = read(run.out, buffer, sizeof buffer);
-            if (n > 0) {
-                run.pending.append(buffer, static_cast<size_t>(n));
-                for (size_t end; (end = run.pending.find('\n')) != std::string::npos;) {
-                    if (failure.empty()) takeLine(run, run.pending.substr(0, end));
-                    run.pending.erase(0, end + 1);
-                }
-                if (run.pending.size() > kMaxLineBytes && failure.empty())
-                    failure = "seed " + std::to_string(run.seed) + " printed a line longer than 1 MiB";
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            // The end of its output: the run is over.
-            close(run.out);
-            run.out = -1;
-            while (waitpid(run.pid, &run.status, 0) < 0 && errno == EINTR) {
-            }
-            run.pid = -1;
-            // A seed asked to stop may still end as a normal run would: it is not finished.
-            const bool cleanExit = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && run.pending.empty();
-            if (cleanExit && !run.stopped && static_cast<int>(run.levelsSeen.size()) >= levels) {
-                run.finished = true;
-            } else if (cleanExit && !run.stopped && failure.empty()) {
-                progress.Break();
-                failure = "seed " + std::to_string(run.seed) + " ended having played " + std::to_string(run.levelsSeen.size()) +
-                          " of " + std::to_string(levels) + " levels; its last words:\n" + LogTail(run.log, 8);
-            } else if (failure.empty() && !run.stopped && g_stop == 0) {
-                progress.Break();
-                failure = "seed " + std::to_string(run.seed) + " failed (" + ExitText(run.status) + "); its last words:\n" +
-                          LogTail(run.log, 8);
-                if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == GameApp::kExitBadInput)
-                    failureStatus = GameApp::kExitBadInput;
-            }
-        }
-        std::erase_if(running, [](const SeedRun* run) { return run->out < 0; });
-        progress.Show(levelsDone(), static_cast<int>(running.size()));
+        for (size_t i = 0; i < fds.size(); ++i)
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) Read(*running[i]);
+        std::erase_if(running, [](const Seed* seed) { return seed->out < 0; });
+        if (!failure_.empty()) progress.Break();
+        progress.Show(LevelsDone(), static_cast<int>(running.size()));
     }
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
+    if (g_stop == 0 && failure_.empty()) progress.Show(LevelsDone(), 0, true);
+    progress.Break();
+    return Report(std::chrono::duration<double>(Clock::now() - start).count());
+}
 
+int BalanceRun::Report(double wallSeconds) {
     // The seeds that finished, in seed order, whatever stopped the rest.
     std::string text;
     int finished = 0, tries = 0;
     double gameSeconds = 0;
-    for (const SeedRun& run : runs) {
-        if (!run.finished) continue;
+    for (const auto& seed : seeds_) {
+        if (!seed->finished) continue;
         ++finished;
-        for (const std::string& line : run.lines) {
-            text += line + "\n";
-            ++tries;
-            nlohmann::json r;
-            std::string ignored;
-            if (JsonReader::Parse(line, r, ignored) && r.contains("game_seconds") && r["game_seconds"].is_number())
-                gameSeconds += r["game_seconds"].get<double>();
-        }
+        tries += static_cast<int>(seed->lines.size());
+        gameSeconds += seed->gameSeconds;
+        for (const std::string& line : seed->lines) text += line + "\n";
     }
-    if (g_stop == 0 && failure.empty()) progress.Show(levelsDone(), 0, true);
-    progress.Break();
     std::string error;
     if (finished > 0 && !AtomicFile::Write(options_.reportPath, text, error)) {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return GameApp::kExitFailure;
     }
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::string written = finished > 0 ? " and written to " + options_.reportPath : "";
     if (g_stop != 0) {
         std::fprintf(stderr, "balance report: stopped by %s; %d of %d seed(s) finished%s\n",
-                     g_stop == SIGINT ? "Ctrl+C" : "SIGTERM", finished, seeds,
-                     finished > 0 ? (" and written to " + options_.reportPath).c_str() : "");
+                     g_stop == SIGINT ? "Ctrl+C" : "SIGTERM", finished, options_.seeds, written.c_str());
         return 128 + g_stop;
     }
-    if (!failure.empty()) {
-        std::fprintf(stderr, "error: balance report: %s", failure.c_str());
-        if (failure.back() != '\n') std::fputc('\n', stderr);
-        std::fprintf(stderr, "balance report: %d of %d seed(s) finished%s\n", finished, seeds,
-                     finished > 0 ? (" and written to " + options_.reportPath).c_str() : "");
-        return failureStatus;
+    if (!failure_.empty()) {
+        std::fprintf(stderr, "error: balance report: %s%s", failure_.c_str(), failure_.back() == '\n' ? "" : "\n");
+        std::fprintf(stderr, "balance report: %d of %d seed(s) finished%s\n", finished, options_.seeds, written.c_str());
+        return failureStatus_;
     }
     std::fprintf(stderr,
                  "balance report: %d seed(s) x %d level(s), %d tries, %s of game time in %s on %d job(s) "
                  "(%.0f x real time), written to %s\n",
-                 seeds, levels, tries, Duration(gameSeconds).c_str(), Duration(wall).c_str(), jobs,
-                 wall > 0 ? gameSeconds / wall : 0.0, options_.reportPath.c_str());
+                 options_.seeds, options_.levels, tries, Duration(gameSeconds).c_str(), Duration(wallSeconds).c_str(),
+                 jobs_, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, options_.reportPath.c_str());
     return GameApp::kExitOk;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 
@@ -14,9 +16,26 @@
 class BalanceRun {
 public:
     BalanceRun(const AppOptions& options, std::string contentDir);
+    ~BalanceRun();
     int Run();
 
 private:
+    struct Seed;  // one seed's child process and what it printed
+
+    bool Start(Seed& seed);
+    void Read(Seed& seed);
+    void TakeLine(Seed& seed, const std::string& line);
+    void Ended(Seed& seed);  // its output is closed: reap it and judge how it ended
+    void Fail(const std::string& why, int status);
+    int LevelsDone() const;
+    int Report(double wallSeconds);
+
     AppOptions options_;
     std::string contentDir_;
+    std::string program_;  // this program, started again for each seed
+    std::string folder_;   // the seeds' data folders and logs, removed at the end
+    std::vector<std::unique_ptr<Seed>> seeds_;
+    int jobs_ = 1;
+    std::string failure_;
+    int failureStatus_ = 0;
 };
