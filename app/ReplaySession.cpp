@@ -24,7 +24,7 @@ constexpr const char* kAutoplay = "autoplay";
 constexpr const char* kLevels = "levels";
 constexpr const char* kDev = "dev";
 constexpr const char* kWindow = "window";
-constexpr const char* kHeadless = "headless";
+constexpr const char* kHeadless = "headless";  // for the reader: a replay is shown the way it is asked for
 
 std::string YesNo(bool value) { return value ? "yes" : "no"; }
 
@@ -110,10 +110,8 @@ std::unique_ptr<ReplaySession> ReplaySession::OpenReplay(const std::string& vers
     }
     AppOptions recorded = options;
     std::string problem;
-    bool recordedHeadless = false;
     if (!ReadYesNo(r.options, kAutoplay, recorded.autoplay, problem) || !ReadYesNo(r.options, kDev, recorded.dev, problem) ||
-        !ReadYesNo(r.options, kHeadless, recordedHeadless, problem) || !ReadLevels(r.options, recorded.levels, problem) ||
-        !r.options.count(kWindow)) {
+        !ReadLevels(r.options, recorded.levels, problem) || !r.options.count(kWindow)) {
         error = refused + file + ": " + (problem.empty() ? "option \"window\" is missing" : problem);
         return nullptr;
     }

@@ -166,10 +166,15 @@ def summarise(tries):
 
 
 def marked_levels(levels, count):
-    """The levels the bot loses most: the largest share of tries not won, then the most tries."""
-    losing = [e for e in levels if e["loss_share"] > 0]
-    losing.sort(key=lambda e: (-e["loss_share"], -statistics.fmean(e["tries"]), e["level"]))
-    return {e["level"] for e in losing[:count]}
+    """The levels the bot loses most: every level it never won, and the `count` with the
+    largest share of tries not won (then the most tries), with any tied with the last."""
+    rank = lambda e: (-e["loss_share"], -statistics.fmean(e["tries"]))
+    losing = sorted((e for e in levels if e["loss_share"] > 0), key=rank)
+    marked = {e["level"] for e in levels if e["never_won"]}
+    if count > 0 and losing:
+        cut = rank(losing[min(count, len(losing)) - 1])
+        marked |= {e["level"] for e in losing if rank(e) <= cut}
+    return marked
 
 
 def label(entry):
@@ -184,16 +189,27 @@ def png(plt, figure):
     return base64.b64encode(buffer.getvalue()).decode("ascii")
 
 
-def bar_figure(plt, levels, marked, values, ylabel, spread=None, percent=False):
-    figure, axes = plt.subplots(figsize=(max(6.0, 0.55 * len(levels) + 2), 3.6))
-    x = range(len(levels))
-    colours = [MARK_COLOUR if e["level"] in marked else PLAIN_COLOUR for e in levels]
-    axes.bar(x, values, color=colours, yerr=spread, capsize=3 if spread else 0, ecolor="#555555")
-    axes.set_xticks(list(x))
+def level_axis(axes, levels, marked, offset=0):
+    """The levels along the x axis, the marked ones' names in red."""
+    axes.set_xticks([i + offset for i in range(len(levels))])
     axes.set_xticklabels([label(e) for e in levels], rotation=45, ha="right")
+    for tick, e in zip(axes.get_xticklabels(), levels):
+        if e["level"] in marked:
+            tick.set_color(MARK_COLOUR)
+            tick.set_fontweight("bold")
+
+
+def bar_figure(plt, levels, marked, values, ylabel, value_format, spread=None, percent=False):
+    """Bars per level; `spread` is (below, above) each bar's value, for whiskers."""
+    figure, axes = plt.subplots(figsize=(max(6.0, 0.55 * len(levels) + 2), 3.6))
+    colours = [MARK_COLOUR if e["level"] in marked else PLAIN_COLOUR for e in levels]
+    bars = axes.bar(range(len(levels)), values, color=colours, yerr=spread, capsize=3 if spread else 0, ecolor="#555555")
+    # The value over each bar: a bar of nothing is still read.
+    axes.bar_label(bars, labels=[value_format % v for v in values], padding=2, fontsize="small")
+    level_axis(axes, levels, marked)
     axes.set_ylabel(ylabel)
-    if percent:
-        axes.set_ylim(0, 100)
+    highest = max(v + (spread[1][i] if spread else 0) for i, v in enumerate(values))
+    axes.set_ylim(0, 110 if percent else max(1.0, highest * 1.15))  # room for the labels
     axes.grid(axis="y", alpha=0.3)
     return figure
 
@@ -205,29 +221,29 @@ def plots(plt, levels, marked):
     win = [100.0 * e["win_rate"] for e in levels]
     out.append(("first-try-win-rate", "Won on the first try",
                 "Share of seeds that won the level at their first try.",
-                png(plt, bar_figure(plt, levels, marked, win, "% of seeds", percent=True))))
+                png(plt, bar_figure(plt, levels, marked, win, "% of seeds", "%.0f %%", percent=True))))
 
     tries = [statistics.fmean(e["tries"]) for e in levels]
     low = [m - min(e["tries"]) for m, e in zip(tries, levels)]
     high = [max(e["tries"]) - m for m, e in zip(tries, levels)]
     out.append(("tries", "Tries", "Tries a seed took (mean; the whiskers reach the fewest and the most).",
-                png(plt, bar_figure(plt, levels, marked, tries, "tries", spread=[low, high]))))
+                png(plt, bar_figure(plt, levels, marked, tries, "tries", "%.2f", spread=[low, high]))))
 
     figure, axes = plt.subplots(figsize=(max(6.0, 0.55 * len(levels) + 2), 3.6))
     boxes = axes.boxplot([e["seconds"] for e in levels], patch_artist=True, widths=0.6)
     for box, e in zip(boxes["boxes"], levels):
         box.set_facecolor(MARK_COLOUR if e["level"] in marked else PLAIN_COLOUR)
         box.set_alpha(0.8)
-    axes.set_xticks(range(1, len(levels) + 1))
-    axes.set_xticklabels([label(e) for e in levels], rotation=45, ha="right")
+    level_axis(axes, levels, marked, offset=1)
     axes.set_ylabel("game seconds")
     axes.grid(axis="y", alpha=0.3)
     out.append(("time", "Time", "Game seconds a seed spent on the level, all its tries together.", png(plt, figure)))
 
     coins = [statistics.fmean(e["coins"]) for e in levels]
-    spread = [statistics.pstdev(e["coins"]) for e in levels]
+    deviation = [statistics.pstdev(e["coins"]) for e in levels]
+    spread = [deviation, deviation]
     out.append(("coins", "Coins", "Coins of the try that ended the level (mean; the whiskers are one deviation).",
-                png(plt, bar_figure(plt, levels, marked, coins, "coins", spread=spread))))
+                png(plt, bar_figure(plt, levels, marked, coins, "coins", "%.0f", spread=spread))))
 
     figure, axes = plt.subplots(figsize=(max(6.0, 0.55 * len(levels) + 2), 3.6))
     bottom = [0] * len(levels)
@@ -235,8 +251,7 @@ def plots(plt, levels, marked):
         counts = [e["outcomes"][outcome] for e in levels]
         axes.bar(range(len(levels)), counts, bottom=bottom, color=OUTCOME_COLOURS[outcome], label=outcome.replace("_", " "))
         bottom = [b + c for b, c in zip(bottom, counts)]
-    axes.set_xticks(range(len(levels)))
-    axes.set_xticklabels([label(e) for e in levels], rotation=45, ha="right")
+    level_axis(axes, levels, marked)
     axes.set_ylabel("tries")
     axes.yaxis.set_major_locator(MaxNLocator(integer=True))
     axes.legend(fontsize="small", ncol=4, loc="lower left", bbox_to_anchor=(0, 1.01), frameon=False)

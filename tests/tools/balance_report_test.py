@@ -49,16 +49,20 @@ class BalanceReportTest(unittest.TestCase):
             found = re.search(r'<img id="plot-%s"[^>]* src="data:image/png;base64,([^"]+)"' % metric, text)
             self.assertIsNotNone(found, metric)
             self.assertEqual(base64.b64decode(found.group(1))[:8], b"\x89PNG\r\n\x1a\n", metric)
-        # Level 3 is won at the first try by no seed, level 2 by half; level 1 always.
+        # Level 4 is never won, level 3 won at the first try by no seed, level 2 by half; level 1 always.
         marked = re.findall(r'<tr class="marked"><td>([^<]*)</td>', text)
-        self.assertEqual(marked, ["2 level2", "3 level3"])
+        self.assertEqual(marked, ["2 level2", "3 level3", "4 level4"])
+        self.assertIn("<td>4 level4</td><td>5</td><td>2</td><td>0 %</td><td>1.50</td><td>2</td>", text)
+        self.assertIn("never won</td></tr>", text)
         self.assertIn("<td>1 level1</td><td>3</td><td>3</td><td>100 %</td><td>1.00</td>", text)
         self.assertIn("<td>3 level3</td><td>3</td><td>2</td><td>0 %</td><td>2.50</td><td>3</td>", text)
 
-    def test_marking_can_be_narrowed_to_the_worst(self):
-        result = run(FIXTURE, "-o", self.page, "--mark", "1")
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(re.findall(r'<tr class="marked"><td>([^<]*)</td>', read(self.page)), ["3 level3"])
+    def test_marking_can_be_narrowed_but_a_level_never_won_is_always_marked(self):
+        for mark, expected in (("1", ["4 level4"]), ("2", ["3 level3", "4 level4"]), ("0", ["4 level4"])):
+            with self.subTest(mark=mark):
+                result = run(FIXTURE, "-o", self.page, "--mark", mark)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(re.findall(r'<tr class="marked"><td>([^<]*)</td>', read(self.page)), expected)
 
     def test_bad_lines_are_refused_naming_the_line_and_the_field(self):
         good = read(FIXTURE).splitlines(keepends=True)[0]
