@@ -3,12 +3,9 @@
 
 #include "game/AutoPlayer.h"
 #include "game/StickClick.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/level/FlowFixture.h"
+#include "tests/platform/ui/TouchArea.h"
 
 namespace {
 
@@ -18,17 +15,7 @@ class AutoPlayerTest : public FlowTest {
 protected:
     AutoPlayerTest() {
         uiSystem = engine.AddSubsystem(std::make_unique<UiSystem>());
-        GameObject* canvas = GameObject::Create("Touch");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<CanvasScaler>();
-        GameObject* area = GameObject::Create("Stick Area");
-        area->transform()->SetParent(canvas->transform(), false);
-        auto* rect = area->AddComponent<RectTransform>();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({1, 1});
-        rect->SetSizeDelta({0, 0});
-        area->AddComponent<Image>()->SetColor(Color(1, 1, 1, 0));
+        GameObject* area = uitest::FullScreenTouchArea("Stick Area");
         area->AddComponent<JoysctikHandler>();
         area->AddComponent<StickClick>();
         bot = GameObject::Create("Bot")->AddComponent<AutoPlayer>();
