@@ -1,9 +1,18 @@
 #include "game/GameTypes.h"
 
+#include "combat/Boss.h"
 #include "combat/BossBase.h"
+#include "combat/Bullet.h"
+#include "combat/CollectWeapon.h"
 #include "combat/GandBaseDecor.h"
 #include "combat/GangBase.h"
+#include "combat/GungmanAnim.h"
 #include "combat/Gunman.h"
+#include "combat/HealthBar.h"
+#include "combat/Puncher.h"
+#include "combat/PunchEvent.h"
+#include "combat/SkinWeapon.h"
+#include "combat/SquadBase.h"
 #include "game/AssetCointainer.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/content/AssetDatabase.h"
@@ -43,7 +52,7 @@
 #include "platform/core/ComponentFactory.h"
 
 void RegisterGameTypes() {
-    // Camera, way, crowd snapshot and the crowd itself (with the stand-ins they call).
+    // Camera, way, crowd snapshot and the crowd itself.
     ComponentFactory::Register<CameraController>();
     ComponentFactory::Register<CameraScaler>();
     ComponentFactory::Register<CatmullRomGenPoints>();
@@ -57,7 +66,18 @@ void RegisterGameTypes() {
     ComponentFactory::Register<Unit>();
     ComponentFactory::Register<SkinChange>();
     ComponentFactory::Register<HealthBarImg>();
+    ComponentFactory::Register<HealthBar>();
     ComponentFactory::Register<MoveBetweenPoints>();
+
+    // Fights: weapons, bullets, squads, the gang and the boss.
+    ComponentFactory::Register<SkinWeapon>();
+    ComponentFactory::Register<Bullet>();
+    ComponentFactory::Register<CollectWeapon>();
+    ComponentFactory::Register<PunchEvent>();
+    ComponentFactory::Register<Puncher>();
+    ComponentFactory::Register<SquadBase>();
+    ComponentFactory::Register<GungmanAnim>();
+    ComponentFactory::Register<Boss>();
 
     // Game and level flow, and the stand-ins it calls.
     ComponentFactory::Register<Game>();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's generated content: the persistent scene, the crowd-member and
-health-bar templates, the skin and effect templates, the level templates and the icon.
+"""Writes the game's generated content: the persistent scene, the crowd-member, gunman,
+health-bar, skin, weapon, effect and prop templates, the level templates and the icon.
 
 Run from anywhere: python3 tools/make_content.py. The game never runs this script; the
 JSON it writes is committed beside it so that the levels stay consistent with each other.
@@ -11,7 +11,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content.assets import effects, follower, health_bar, materials, skins  # noqa: E402
+from content.assets import coin, follower, materials  # noqa: E402
+from content.combat import prefabs  # noqa: E402
 from content.icon import icon  # noqa: E402
 from content.levels import LEVELS, level  # noqa: E402
 from content.scene import main_scene  # noqa: E402
@@ -19,10 +20,9 @@ from content.scene import main_scene  # noqa: E402
 
 def main():
     materials()
-    skin_list, gun_list = skins()
-    effects()
+    skin_list, gun_list = prefabs()
     follower()
-    health_bar()
+    coin()
     for name, kw in LEVELS:
         level(name, **kw)
     main_scene(skin_list, gun_list)

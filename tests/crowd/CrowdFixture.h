@@ -7,6 +7,7 @@
 #include "combat/Unit.h"
 #include "crowd/Follower.h"
 #include "crowd/JoysctikHandler.h"
+#include "game/AssetCointainer.h"
 #include "level/LevelController.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/anim/Animator.h"
@@ -38,6 +39,13 @@ protected:
         RegisterAnimationAssetKinds(*content);
         person = dynamic_cast<AnimatorController*>(content->Load("@animators/person"));
         Random::InitState(7);
+        // The weapon kinds without models: enough for everyone to know who holds a gun.
+        registry = GameObject::Create("Registry")->AddComponent<AssetCointainer>();
+        registry->m_skins = {Skin{}};
+        Skin pistol, rifle;
+        pistol.weaponType = Skin::WeaponType::pistol;
+        rifle.weaponType = Skin::WeaponType::rifle;
+        registry->m_gunSkins = {pistol, rifle};
     }
     ~CrowdMemberTest() override { ResetStatics(); }
 
@@ -111,5 +119,6 @@ protected:
 
     PhysicsWorld* world = nullptr;
     AssetDatabase* content = nullptr;
+    AssetCointainer* registry = nullptr;
     AnimatorController* person = nullptr;
 };

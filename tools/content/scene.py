@@ -39,6 +39,7 @@ def main_scene(skin_list, gun_list):
             m_skins=skin_list,
             m_gunSkins=gun_list,
             m_follower="@prefabs/follower:Follower",
+            m_enemy="@prefabs/gunman:Gunman",
             m_confetti="@prefabs/fx/confetti",
             m_confettiLong="@prefabs/fx/confetti_long",
             m_bullet="@prefabs/bullet",
