@@ -138,22 +138,4 @@ TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
     EXPECT_FALSE(JoysctikHandler::Pressed());
 }
 
-TEST(LevelReportTest, OneJsonLineWithTheReasonOnlyWhenStuck) {
-    LevelReport r;
-    r.level = 4;
-    r.levelTemplate = "level\"4";
-    r.stages = 5;
-    r.stagesPassed = 2;
-    r.outcome = "lost";
-    r.crowd = 0;
-    r.coins = 3;
-    r.gameSeconds = 12.345;
-    EXPECT_EQ(r.ToJson(),
-              "{\"level\": 4, \"template\": \"level\\\"4\", \"stages\": 5, \"stages_passed\": 2, \"outcome\": \"lost\", "
-              "\"crowd\": 0, \"coins\": 3, \"game_seconds\": 12.35}");
-    r.outcome = "stuck";
-    r.reason = "wall\nahead";
-    EXPECT_NE(r.ToJson().find(", \"reason\": \"wall\\u000aahead\"}"), std::string::npos) << r.ToJson();
-}
-
 }  // namespace

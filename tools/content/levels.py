@@ -213,22 +213,22 @@ LEVELS = [
     ]), gang=["hand", "hand", "pistol"], ramps=[([-4.5, 0, 15], 0)])),
     # Level 2: four stages with a bend to the right and back; a pistol to pick up, an armed squad.
     ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0], [
-        [("prop", 10, -2.0, "barrels"), ("squad", 19, 0.0, "hand", 2)],
-        [("car", 10, 2.0, "Follower", 3), ("pickup", 19, 0.0, "pistol")],
+        [("prop", 10, -2.0, "barrels"), ("car", 19, 2.0, "Follower", 2)],
+        [("squad", 11, 0.0, "hand", 2), ("pickup", 20, 0.0, "pistol")],
         [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 2.5, "crate")],
         [("prop", 8, -2.0, "kiosk"), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 4.0, "barrels")],
     ]), gang=["hand", "pistol", "hand", "rifle", "pistol"], ramps=[([4.5, 0, 15], 0)])),
     # Level 3: the night level; squads with fists and pistols, a parked car.
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
-        [("prop", 10, 2.0, "crate"), ("squad", 20, 0.0, "hand", 3)],
-        [("car", 10, -2.5, "Follower", 3), ("squad", 21, 0.0, "pistol", 2)],
+        [("prop", 10, 2.0, "crate"), ("car", 20, -2.5, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 3), ("squad", 22, 0.0, "pistol", 2)],
         [("prop", 9, 2.0, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -4.5, "barrels")],
     ]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
     # Level 4: five stages, a rifle on the way and the biggest gang.
     ("level4", dict(stages=chain([[0, 0, 0], [0, 0, 28], [0, 0, 56], [6, 0, 84], [6, 0, 112], [6, 0, 140]],
                                  [3, 3, 4, 4, 0], [
-        [("prop", 10, 2.0, "barrels"), ("squad", 19, 0.0, "hand", 2)],
-        [("car", 9, -2.0, "Follower", 3), ("squad", 19, 0.0, "hand", 3)],
+        [("prop", 10, 2.0, "barrels"), ("car", 19, -2.0, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 2), ("car", 19, -2.0, "Follower", 3)],
         [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3)],
         [("prop", 9, 2.5, "kiosk"), ("squad", 19, 0.0, "rifle", 3)],
         [("car", 9, -2.0, "Follower", 3), ("squad", 19, 0.0, "hand", 5), ("prop", 26, 4.5, "crate")],
@@ -236,8 +236,8 @@ LEVELS = [
         ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)])),
     # Level 5: the boss level; its way is laid automatically from the first stage.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0], [
-        [("prop", 12, 2.0, "crate"), ("squad", 24, 0.0, "hand", 3), ("car", 34, -2.0, "Follower", 3)],
-        [("prop", 8, -2.0, "barrels")],
+        [("prop", 12, 2.0, "crate"), ("car", 24, -2.0, "Follower", 3)],
+        [("squad", 7, 0.0, "hand", 3), ("prop", 13, -2.0, "barrels")],
         [("prop", 8, 2.0, "kiosk"), ("prop", 14, -4.5, "crate")],
     ]), gang=[], boss=10, three_point_way=True)),
 ]
