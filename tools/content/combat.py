@@ -130,7 +130,7 @@ def health_bar():
     write("prefabs/health_bar", obj(
         "Health Bar", components=[comp("HealthBarImg", m_slider="Fill", m_sprite="Fill:SpriteRenderer", m_sliderBack="Back",
                                        m_colorEmeny="#E53935", m_colorFriendly="#43A047", m_colorObject="#FFB300")],
-        children=[obj("Back", [0, 0, 0.01], components=[comp("SpriteRenderer", m_sprite="rounded", m_color="#212121",
+        children=[obj("Back", [0, 0, 0.08], components=[comp("SpriteRenderer", m_sprite="rounded", m_color="#212121",
                                                              m_size=[1.08, 0.2], m_faceCamera=True)]),
                   obj("Fill", [-0.5, 0, 0], components=[comp("SpriteRenderer", m_sprite="rounded", m_color="#FFFFFF",
                                                               m_size=[1.0, 0.13], m_pivot=[0, 0.5], m_faceCamera=True)])]))
