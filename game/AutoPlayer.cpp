@@ -257,7 +257,9 @@ bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
     float reach;
     if (SquadBase* squad = m_errand.squad.get()) {
         goal = NearestMember(*squad, leader)->transform()->position();
-        reach = LeaderHasGun() ? kArmedReach : Skin::IsHaveGun(squad->m_baseWeaponType) ? kIntoGunfight : kIntoMelee;
+        // Only an armed squad fights at range; anyone else must be met within its melee reach.
+        const bool armedSquad = Skin::IsHaveGun(squad->m_baseWeaponType);
+        reach = !armedSquad ? kIntoMelee : LeaderHasGun() ? kArmedReach : kIntoGunfight;
     } else {
         goal = m_errand.prop->transform()->position();
         reach = kPropReach;

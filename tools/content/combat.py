@@ -66,15 +66,14 @@ def skins():
 
 
 def bullet():
-    # A bright slug with a muzzle flash that stays where the shot was fired.
+    # A bright slug, and a muzzle flash that stays where the shot was fired.
     flash = obj("Flash", components=[
-        particles(burst=7, lifetime=(0.05, 0.1), speed=(1.0, 3.0), size=(0.18, 0.32), colors=("#FFF3B0", "#FF9F1C"),
+        particles(burst=8, lifetime=(0.06, 0.12), speed=(0.5, 2.0), size=(0.25, 0.45), colors=("#FFF3B0", "#FF9F1C"),
                   radius=0.05, duration=0.1, space="World"),
         comp("ParticleSystemRenderer", m_sprite="blob", m_material="@materials/fx_particle")])
     write("prefabs/bullet", obj("Bullet", tag="Bullet", components=[
-        comp("SphereCollider", m_isTrigger=True, m_radius=0.5),
-        comp("Bullet"),
-        comp("MeshRenderer", m_mesh="sphere", m_material="@materials/bullet")], children=[flash], scale=0.14))
+        comp("SphereCollider", m_isTrigger=True, m_radius=0.08),
+        comp("Bullet")], children=[mesh("Slug", "sphere", [0, 0, 0], 0.16, "@materials/bullet"), flash]))
 
 
 # ---- effects ---------------------------------------------------------------------------
