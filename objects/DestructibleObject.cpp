@@ -95,10 +95,12 @@ void DestructibleObject::Start() {
     const AssetCointainer* assets = AssetCointainer::Instance();
     m_cube = assets ? assets->m_cubeFx : nullptr;
     if (m_healthBarYOffset == 0.0f) m_healthBarYOffset = kDefaultBarHeight;
+    // The object's own look decides whether it is on screen, never its bar, which hides
+    // until the first hit: look before the bar exists.
+    if (!m_renderer) m_renderer = Ref<Renderer>(GetComponentInChildren<Renderer>());
     if (!m_curHealthBar)
         m_curHealthBar = Ref<HealthBarImg>(HealthBarImg::Create(gameObject(), m_healthBarYOffset, true, true, transform()));
     if (m_coinAmount <= 0) m_coinAmount = 1;
-    if (!m_renderer) m_renderer = Ref<Renderer>(GetComponentInChildren<Renderer>());
     // The end of a squad releases whoever was smashing.
     SquadBase::m_DieEvent.Subscribe(this, [this] { Reset(); });
 }

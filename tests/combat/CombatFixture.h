@@ -15,6 +15,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/time/Time.h"
+#include "platform/tween/TweenManager.h"
 #include "tests/crowd/CrowdFixture.h"
 
 // The crowd fixture with what fights need around it: a Game and its current level
@@ -27,6 +28,7 @@ protected:
         PunchEvent::Reset();
         SquadBase::m_DieEvent.Clear();
         haptics = engine.AddSubsystem(std::make_unique<Haptics>());
+        engine.AddSubsystem(std::make_unique<TweenManager>());
         game = MakeOff<Game>("Game");
         level = MakeOff<LevelController>("Level");
         game->m_levelController = Ref<LevelController>(level);
