@@ -1,5 +1,6 @@
 #include "combat/HealthBarImg.h"
 
+#include "crowd/Follower.h"
 #include "game/AssetCointainer.h"
 #include "level/CameraController.h"
 #include "level/LevelController.h"
@@ -40,6 +41,7 @@ void HealthBarImg::Init(GameObject* target, float healthFactor, float yOffset, b
     if (m_slider) m_startScale = m_slider->transform()->localScale();
     m_Yoffset = yOffset;
     m_target = Ref<GameObject>(target);
+    m_targetMember = Ref<Follower>(target ? target->GetComponent<Follower>() : nullptr);
     Show(false);
     if (m_sprite) m_sprite->SetColor(isObject ? m_colorObject : isEnemy ? m_colorEmeny : m_colorFriendly);
     m_isObject = isObject;
@@ -91,7 +93,9 @@ void HealthBarImg::CheckDistanceToFollower() {
         }
         m_showTimer -= Time::deltaTime();
         if (m_showTimer < 0.0f) m_isShow = false;  // this frame still shows it
-    } else if (LevelController::DistanceToNearestFollower(gameObject()) >= m_Yoffset + kNearCrowd) {
+    } else if (!(m_targetMember && m_targetMember->m_isInCrowd) &&
+               LevelController::DistanceToNearestFollower(gameObject()) >= m_Yoffset + kNearCrowd) {
+        // (A crowd member's own bar is m_Yoffset above a crowd member: near by definition.)
         Show(false);
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vector3.h"
 
+class Follower;
 class SpriteRenderer;
 
 // The bar that floats over a fighter or a destructible object: a coloured fill that
@@ -44,4 +45,5 @@ public:
 
 private:
     void Show(bool visible);
+    Ref<Follower> m_targetMember;  // set when the bar hangs over a person of the crowd
 };

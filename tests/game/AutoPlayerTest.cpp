@@ -123,6 +123,28 @@ TEST_F(AutoPlayerTest, ALostCrowdIsReportedAndTheSameLevelRestarts) {
     EXPECT_EQ(reports.size(), 1u);
 }
 
+TEST_F(AutoPlayerTest, ALostLevelIsTriedThreeTimesInAllAndThenSkipped) {
+    BootPlayable({LevelTemplate("Level", {})});
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+        ASSERT_TRUE(JoysctikHandler::Pressed()) << "try " << attempt << " is played";
+        LoseCrowd();
+        RunUntil([&] { return static_cast<int>(reports.size()) == attempt; }, 2.0f);
+        ASSERT_EQ(static_cast<int>(reports.size()), attempt);
+        EXPECT_EQ(reports.back().tryNumber, attempt);
+        EXPECT_EQ(reports.back().outcome, "lost");
+        EXPECT_EQ(reports.back().level, 1);
+    }
+    EXPECT_EQ(Stats::Instance().level(), 2) << "skipped after the third loss";
+    EXPECT_EQ(bot->LevelsDone(), 1);
+    RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+    LoseCrowd();
+    RunUntil([&] { return reports.size() == 4u; }, 2.0f);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports.back().level, 2);
+    EXPECT_EQ(reports.back().tryNumber, 1) << "a new level starts counting again";
+}
+
 TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
     bot->m_levelsToPlay = 2;
     bot->m_fightWaitSeconds = 0.5f;
