@@ -6,6 +6,7 @@
 #include "combat/CollectWeapon.h"
 #include "combat/GandBaseDecor.h"
 #include "combat/GangBase.h"
+#include "combat/GangStarter.h"
 #include "combat/GungmanAnim.h"
 #include "combat/Gunman.h"
 #include "combat/HealthBar.h"
@@ -78,6 +79,7 @@ void RegisterGameTypes() {
     ComponentFactory::Register<SquadBase>();
     ComponentFactory::Register<GungmanAnim>();
     ComponentFactory::Register<Boss>();
+    ComponentFactory::Register<GangStarter>();
 
     // Game and level flow, and the stand-ins it calls.
     ComponentFactory::Register<Game>();

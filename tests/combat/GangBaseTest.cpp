@@ -2,7 +2,9 @@
 
 #include "combat/GandBaseDecor.h"
 #include "combat/GangBase.h"
+#include "combat/GangStarter.h"
 #include "objects/HelicopterStarter.h"
+#include "platform/ui/Keyboard.h"
 #include "tests/combat/CombatFixture.h"
 
 namespace {
@@ -125,6 +127,22 @@ TEST_F(GangBaseTest, GunmenAndTheCrowdFightItOutToTheEnd) {
     EXPECT_TRUE(level->m_levelFinished);
     EXPECT_EQ(gang->GunMansAlive(), 0);
     EXPECT_GT(LevelController::m_followers.size(), 0u) << "eight beat three";
+}
+
+TEST_F(GangBaseTest, TheSpaceKeyStartsTheFightOnlyOnTheFrameItWentDown) {
+    MakeGang(2);
+    MakeCrowd(3, Skin::WeaponType::rifle);
+    auto* starter = GameObject::Create("Starter")->AddComponent<GangStarter>();
+    starter->m_GangBase = Ref<GangBase>(gang);
+    starter->m_FollowerBase = Ref<GameObject>(crowd);
+    Keyboard::Reset();
+    Frames(3);
+    EXPECT_FALSE(gang->m_StartAction);
+    Keyboard::KeyDown(KeyCode::Space);
+    EXPECT_FALSE(Keyboard::GetKeyDown(KeyCode::Space)) << "it counts for the next frame";
+    Frames(1);
+    EXPECT_TRUE(gang->m_StartAction);
+    Keyboard::Reset();
 }
 
 }  // namespace
