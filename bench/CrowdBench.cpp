@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/ClassState.h"
 #include "combat/Skin.h"
 #include "combat/SkinChange.h"
 #include "crowd/Follower.h"
@@ -89,24 +90,13 @@ std::vector<Vector3> Formation(int count, float& spacing) {
     return unit;
 }
 
-void ResetClassState() {
-    LevelController::m_followers.clear();
-    LevelController::m_levelTimer = 0.0f;
-    LevelController::m_weaponType = Skin::WeaponType::hand;
-    LevelController::SInitFight = false;
-    JoysctikHandler::Reset();
-    SoundsMan::Reset();
-    Vibro::Reset();
-    Stats::Reset();
-}
-
 // A fresh engine with physics, animation and the shipped person controller, a wide floor on
 // the walkable layer, the stick, and `count` members (or stand-ins) in formation.
 class Stage {
 public:
     Stage(What what, int count) : loop_(engine_) {
         Debug::SetConsoleOutput(false);
-        ResetClassState();
+        ResetGameClassState();
         world_ = engine_.AddSubsystem(std::make_unique<PhysicsWorld>());
         engine_.AddSubsystem(std::make_unique<AnimatorManager>());
         auto* content = engine_.AddSubsystem(std::make_unique<AssetDatabase>(ContentDir().string()));
@@ -132,7 +122,7 @@ public:
         }
     }
     ~Stage() {
-        ResetClassState();
+        ResetGameClassState();
         Debug::SetConsoleOutput(true);
     }
 

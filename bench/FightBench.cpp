@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ClassState.h"
 #include "combat/Boss.h"
 #include "combat/BossBase.h"
 #include "combat/Bullet.h"
@@ -64,23 +65,11 @@ enum class Fight { Gang, Boss, Walk };
 
 std::string ContentDir() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string(); }
 
-void ResetClassState() {
-    LevelController::m_followers.clear();
-    LevelController::m_levelTimer = 0.0f;
-    LevelController::m_weaponType = Skin::WeaponType::hand;
-    LevelController::SInitFight = false;
-    JoysctikHandler::Reset();
-    SoundsMan::Reset();
-    Vibro::Reset();
-    Stats::Reset();
-    PunchEvent::Reset();
-}
-
 class Arena {
 public:
     Arena(Fight fight, int crowd) : loop_(engine_) {
         Debug::SetConsoleOutput(false);
-        ResetClassState();
+        ResetGameClassState();
         engine_.AddSubsystem(std::make_unique<PhysicsWorld>());
         engine_.AddSubsystem(std::make_unique<TweenManager>());
         engine_.AddSubsystem(std::make_unique<AnimatorManager>());
@@ -122,7 +111,7 @@ public:
         }
     }
     ~Arena() {
-        ResetClassState();
+        ResetGameClassState();
         Debug::SetConsoleOutput(true);
     }
 

@@ -1,5 +1,6 @@
 #include "combat/Gunman.h"
 
+#include "combat/DropKick.h"
 #include "combat/FlatMath.h"
 #include "combat/GangBase.h"
 #include "combat/GungmanAnim.h"
@@ -266,22 +267,8 @@ void Gunman::Move(const Vector3& target) {
 }
 
 Coroutine Gunman::TriggerAnim(float delayApply, std::string trigger, float canRepeate) {
-    Animator* animator = m_gungmanAnim ? m_gungmanAnim->animator() : nullptr;
-    {
-        WaitForSeconds wait(delayApply);
-        co_await wait;
-    }
-    if (animator) animator->SetTrigger("DropKick");
-    {
-        WaitForSeconds wait(1.0f);
-        co_await wait;
-    }
-    if (animator) animator->ResetTrigger(trigger);
-    {
-        WaitForSeconds wait(canRepeate);
-        co_await wait;
-    }
-    m_wasDropKick = false;
+    return DropKick(Ref<Animator>(m_gungmanAnim ? m_gungmanAnim->animator() : nullptr), delayApply, std::move(trigger), 1.0f,
+                    canRepeate, &m_wasDropKick);
 }
 
 // ---- Life and death ----

@@ -1,6 +1,7 @@
 #include "combat/Puncher.h"
 
 #include "combat/Bullet.h"
+#include "combat/DropKick.h"
 #include "combat/FlatMath.h"
 #include "combat/GangBase.h"
 #include "combat/Gunman.h"
@@ -416,19 +417,5 @@ void Puncher::OnCollisionStay(const Collision& collision) {
 }
 
 Coroutine Puncher::TriggerAnim(float delayApply, std::string trigger, float canRepeate) {
-    {
-        WaitForSeconds wait(delayApply);
-        co_await wait;
-    }
-    SetAnimTrigger("DropKick");
-    {
-        WaitForSeconds wait(1.5f);
-        co_await wait;
-    }
-    if (m_animator) m_animator->ResetTrigger(trigger);
-    {
-        WaitForSeconds wait(canRepeate);
-        co_await wait;
-    }
-    m_wasDropKick = false;
+    return DropKick(m_animator, delayApply, std::move(trigger), 1.5f, canRepeate, &m_wasDropKick);
 }

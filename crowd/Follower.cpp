@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "combat/DropKick.h"
 #include "combat/FlatMath.h"
 #include "combat/GangBase.h"
 #include "combat/Gunman.h"
@@ -367,21 +368,7 @@ void Follower::Stop() {
 }
 
 Coroutine Follower::TriggerAnim(float delayApply, std::string trigger, float canRepeate) {
-    {
-        WaitForSeconds wait(delayApply);
-        co_await wait;
-    }
-    if (m_animator) m_animator->SetTrigger("DropKick");
-    {
-        WaitForSeconds wait(1.0f);
-        co_await wait;
-    }
-    if (m_animator) m_animator->ResetTrigger(trigger);
-    {
-        WaitForSeconds wait(canRepeate);
-        co_await wait;
-    }
-    m_wasDropKick = false;
+    return DropKick(m_animator, delayApply, std::move(trigger), 1.0f, canRepeate, &m_wasDropKick);
 }
 
 void Follower::Rotation(const Vector3& target) {

@@ -95,24 +95,11 @@ protected:
 
     // A gunman standing at `pos`, armed as his SkinChange says once something arms him.
     Gunman* MakeGunman(const Vector3& pos, Skin::WeaponType weapon = Skin::WeaponType::hand, const std::string& name = "Gunman") {
-        GameObject* go = GameObject::Create(name);
-        go->tag = "Gunman";
-        go->transform()->SetPosition(pos);
+        GameObject* go = Body(pos, name, "Gunman");
         go->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
-        auto* rb = go->AddComponent<Rigidbody>();
-        rb->SetMass(40.0f);
-        rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
-        auto* capsule = go->AddComponent<CapsuleCollider>();
-        capsule->SetRadius(0.3f);
-        capsule->SetHeight(1.8f);
-        capsule->SetCenter({0, 0.9f, 0});
-        go->AddComponent<SkinChange>()->m_weaponType = weapon;
-        GameObject* model = GameObject::Create("Model");
-        model->transform()->SetParent(go->transform(), false);
-        auto* animator = model->AddComponent<Animator>();
-        animator->SetController(Ref<AnimatorController>(person));
+        go->GetComponent<SkinChange>()->m_weaponType = weapon;
         auto* anim = go->AddComponent<GungmanAnim>();
-        anim->m_animator = Ref<Animator>(animator);
+        anim->m_animator = Ref<Animator>(go->transform()->GetChild(0)->gameObject()->GetComponent<Animator>());
         auto* gunman = go->AddComponent<Gunman>();
         gunman->m_gungmanAnim = Ref<GungmanAnim>(anim);
         return gunman;

@@ -53,6 +53,7 @@ protected:
         LevelController::m_followers.clear();
         LevelController::m_levelTimer = 0.0f;
         LevelController::m_weaponType = Skin::WeaponType::hand;
+        LevelController::SInitFight = false;
         JoysctikHandler::Reset();
         SoundsMan::Reset();
         Vibro::Reset();
@@ -68,10 +69,11 @@ protected:
         return g;
     }
 
-    // A person standing with its feet at `pos`, not yet in the crowd.
-    Follower* Person(const Vector3& pos, const std::string& name = "Person") {
+    // A person's body with its feet at `pos`: tag, a 40 kg upright capsule body, a SkinChange
+    // and the animator on its first child, as the member and gunman templates have them.
+    GameObject* Body(const Vector3& pos, const std::string& name, const char* tag) {
         GameObject* go = GameObject::Create(name);
-        go->tag = "Follower";
+        go->tag = tag;
         go->transform()->SetPosition(pos);
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetMass(40.0f);
@@ -84,7 +86,12 @@ protected:
         GameObject* model = GameObject::Create("Model");
         model->transform()->SetParent(go->transform(), false);
         model->AddComponent<Animator>()->SetController(Ref<AnimatorController>(person));
-        return go->AddComponent<Follower>();
+        return go;
+    }
+
+    // A person standing with its feet at `pos`, not yet in the crowd.
+    Follower* Person(const Vector3& pos, const std::string& name = "Person") {
+        return Body(pos, name, "Follower")->AddComponent<Follower>();
     }
 
     // A person who has joined the crowd (last in joining order).
