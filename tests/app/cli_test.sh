@@ -239,7 +239,7 @@ checks=$((checks + 1))
 "$bin" --headless --autoplay --levels 1 --seed 3 --content "$content" --data-dir "$work/planted" >"$work/planted.out" 2>"$work/planted.err"
 rc=$?
 warned=$(grep -cE "'(curr_level|num_coins2|global_level|ad_counter)'" "$work/planted.err")
-if [ $rc -eq 0 ] && report_check "$work/planted.out" 1 1 && [ "$warned" -eq 4 ]; then echo "ok   damaged-store-plays-on"; else
+if [ $rc -eq 0 ] && report_check "$work/planted.out" 1 1 1 && [ "$warned" -eq 4 ]; then echo "ok   damaged-store-plays-on"; else
   echo "FAIL damaged-store-plays-on (exit $rc, $warned warnings)"; head -8 "$work/planted.err"; failures=$((failures + 1)); fi
 
 # Ctrl+C or SIGTERM mid-run: the run ends between frames, keeps the levels won, says it was

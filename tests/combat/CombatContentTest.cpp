@@ -53,27 +53,27 @@ TEST_P(CombatContentBrokenTest, IsRefusedNamingFileObjectAndRule) {
     const BrokenCase& c = GetParam();
     const std::vector<std::string> errors = ErrorsOf(c.name, c.json);
     ASSERT_FALSE(errors.empty()) << "accepted";
-    EXPECT_TRUE(Has(errors, std::string("prefabs/") + c.name + ".json", std::string("'") + c.object + "'")) << errors.front();
-    EXPECT_TRUE(Has(errors, c.object, c.problem)) << errors.front();
+    // "prefabs/x.json: Gang:GangBase: m_Gunmans: why"
+    EXPECT_TRUE(Has(errors, std::string("prefabs/") + c.name + ".json: " + c.object, c.problem)) << errors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Content, CombatContentBrokenTest,
     ::testing::Values(
         BrokenCase{"gang_without_gunmen", R"({"name": "Level", "children": [{"name": "Gang", "components": [{"type": "GangBase"}]}]})",
-                   "Level/Gang", "m_Gunmans is empty"},
+                   "Gang:GangBase: m_Gunmans", "at least one"},
         BrokenCase{"boss_without_animator", R"({"name": "Boss", "components": [{"type": "Rigidbody"}, {"type": "Boss", "fields": {"m_rb": ":Rigidbody"}}]})",
-                   "Boss", "m_animator is not set"},
+                   ".:Boss: m_animator", "punch animation"},
         BrokenCase{"arena_without_boss", R"({"name": "Arena", "components": [{"type": "BossBase", "fields": {"m_needFollowersForWin": 5}}]})",
-                   "Arena", "m_boss is not set"},
+                   ".:BossBase: m_boss", "its boss"},
         BrokenCase{"prop_without_colours", R"({"name": "Crate", "components": [{"type": "BoxCollider"},
-                     {"type": "DestructibleObject", "fields": {"m_helth": 10}}]})", "Crate", "m_Colors is empty"},
+                     {"type": "DestructibleObject", "fields": {"m_helth": 10}}]})", ".:DestructibleObject: m_Colors", "at least one"},
         BrokenCase{"prop_without_health", R"({"name": "Crate", "components": [{"type": "BoxCollider"},
-                     {"type": "DestructibleObject", "fields": {"m_Colors": ["#FF0000"]}}]})", "Crate", "m_helth must be above 0"},
+                     {"type": "DestructibleObject", "fields": {"m_Colors": ["#FF0000"]}}]})", ".:DestructibleObject: m_helth", "above 0"},
         BrokenCase{"gunman_without_animation", R"({"name": "Gunman", "components": [{"type": "Rigidbody"}, {"type": "Gunman", "fields": {"m_rb": ":Rigidbody"}}]})",
-                   "Gunman", "m_gungmanAnim is not set"},
+                   ".:Gunman: m_gungmanAnim", "GungmanAnim"},
         BrokenCase{"pickup_of_fists", R"({"name": "Pickup", "components": [{"type": "CollectWeapon", "fields": {"m_weaponType": "hand"}}]})",
-                   "Pickup", "pistol or rifle"}),
+                   ".:CollectWeapon: m_weaponType", "pistol or rifle"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
