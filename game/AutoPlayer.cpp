@@ -32,9 +32,18 @@ constexpr float kBehindSlack = 2.0f;
 constexpr float kIntoGunfight = 2.0f;
 constexpr float kIntoMelee = 4.0f;
 constexpr float kArmedReach = 9.0f;
-constexpr float kPropReach = 2.2f;
+// Props are met from their middle: the far end of a parked car is 2.3 away, still well inside
+// the 3 units within which a breakable takes on attackers.
+constexpr float kPropReach = 2.6f;
 // A fight that drifted this much farther than the reach is walked up to again.
 constexpr float kDrift = 6.0f;
+// The helicopter sends one member to its rope every 0.6 s once the rope is down, 2 s in; the
+// last one climbs 0.25 s after setting off, the fly-off begins at once and reports the win
+// 0.5 s later. Past the first stages it reports 2 s in.
+constexpr float kFinaleRopeDown = 2.0f;
+constexpr float kFinalePerMember = 0.6f;
+constexpr float kFinaleLastClimbs = 0.25f;
+constexpr float kFinaleReportAfterFlyOff = 0.5f;
 
 EventSystem* Events() {
     auto* ui = Engine::Current().GetSubsystem<UiSystem>();
@@ -80,6 +89,7 @@ void AutoPlayer::Reflect(ClassBuilder& r) {
     r.Field("m_stuckSeconds", &AutoPlayer::m_stuckSeconds);
     r.Field("m_fightWaitSeconds", &AutoPlayer::m_fightWaitSeconds);
     r.Field("m_standSeconds", &AutoPlayer::m_standSeconds);
+    r.Field("m_finaleWaitSeconds", &AutoPlayer::m_finaleWaitSeconds);
     r.Field("m_maxTries", &AutoPlayer::m_maxTries);
 }
 
@@ -122,7 +132,8 @@ void AutoPlayer::Update() {
     }
     const Stats& stats = Stats::Instance();
     if (stats.level() != m_report.level && level->m_levelFinished) {
-        // The finale reported the win and the stored level moved on.
+        // The helicopter reported the win and the stored level moved on.
+        m_report.finaleSeconds = m_finaleStart < 0.0f ? 0.0 : static_cast<double>(now - m_finaleStart);
         EndLevel(level, "won");
         ++m_levelsDone;
         game->Restart(false);
@@ -140,7 +151,21 @@ void AutoPlayer::Update() {
                 m_report.gunmen = static_cast<int>(std::count_if(gang->m_gunmans.begin(), gang->m_gunmans.end(),
                                                                  [](const Ref<Gunman>& g) { return g && g->Alive(); }));
         }
-        if (!level->m_levelFinished && now - m_fightStart >= m_fightWaitSeconds) {
+        if (level->m_levelFinished) {
+            // Won: the helicopter lifts the crowd and then reports the win (Game.onFinish).
+            if (m_finaleStart < 0.0f) {
+                m_finaleStart = now;
+                m_finaleDue = FinaleSeconds(static_cast<int>(LevelController::GetFolowers().size()));
+            }
+            if (now - m_finaleStart >= m_finaleDue + m_finaleWaitSeconds) {
+                char reason[160];
+                std::snprintf(reason, sizeof reason, "the helicopter did not report the win within %.1f game seconds",
+                              static_cast<double>(m_finaleDue + m_finaleWaitSeconds));
+                EndLevel(level, "finale", reason);
+                ++m_levelsDone;
+                game->onSkip();
+            }
+        } else if (now - m_fightStart >= m_fightWaitSeconds) {
             EndLevel(level, "final_fight", "the final fight was not decided in time");
             ++m_levelsDone;
             game->onSkip();
@@ -177,6 +202,7 @@ void AutoPlayer::BeginLevel(LevelController* level) {
     m_phase = Phase::Play;
     m_levelStart = m_lastProgress = Time::time();
     m_bestProgress = -1e9f;
+    m_finaleStart = -1.0f;
     m_lost = 0;
     m_lastCrowd = static_cast<int>(LevelController::GetFolowers().size());
     m_errand = {};
@@ -239,6 +265,7 @@ bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
             if (member && FlatDistance(member->transform()->position(), leader) < kSquadNotice &&
                 ahead(member->transform()->position())) {
                 m_errand.squad = squad;
+                m_errand.noticed = now;
                 break;
             }
         }
@@ -248,8 +275,10 @@ bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
         const bool done = prop && std::any_of(m_propsDone.begin(), m_propsDone.end(),
                                               [prop](const Ref<DestructibleObject>& p) { return p == prop; });
         if (prop && prop->Alive() && !done && FlatDistance(prop->transform()->position(), leader) < kPropNotice &&
-            ahead(prop->transform()->position()))
+            ahead(prop->transform()->position())) {
             m_errand.prop = Ref<DestructibleObject>(prop);
+            m_errand.noticed = now;
+        }
     }
     if (!m_errand.squad && !m_errand.prop) return false;
 
@@ -265,22 +294,23 @@ bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
         reach = kPropReach;
     }
     const float d = FlatDistance(goal, leader);
-    if (m_errand.since >= 0.0f && d > reach + kDrift) m_errand.since = -1.0f;
-    if (m_errand.since < 0.0f) {
-        if (d > reach) {
-            SteerTowards(leader, goal);
-            return true;
-        }
-        m_errand.since = now;
+    if (m_errand.since >= 0.0f && d > reach + kDrift) {
+        m_errand.since = -1.0f;
+        m_errand.noticed = now;
     }
-    Release();
-    if (now - m_errand.since > m_standSeconds) {
-        // It will not end: walk on past it.
+    if (m_errand.since < 0.0f && d <= reach) m_errand.since = now;
+    const bool standing = m_errand.since >= 0.0f;
+    if (now - (standing ? m_errand.since : m_errand.noticed) > m_standSeconds) {
+        // It will not end, or something keeps the crowd from getting there: walk on past it.
         if (m_errand.squad) m_squadsDone.push_back(m_errand.squad);
         if (m_errand.prop) m_propsDone.push_back(m_errand.prop);
         m_errand = {};
         return false;
     }
+    if (standing)
+        Release();
+    else
+        SteerTowards(leader, goal);
     return true;
 }
 
@@ -297,6 +327,12 @@ void AutoPlayer::Steer(LevelController* level) {
     const Vector3 from = leader->transform()->position();
     if (Errands(level, from)) return;
     SteerTowards(from, level->GetTargetPos());
+}
+
+float AutoPlayer::FinaleSeconds(int crowd) {
+    if (Stats::Instance().gloabalLevel() > 1) return kFinaleRopeDown;
+    return kFinaleRopeDown + kFinalePerMember * static_cast<float>(std::max(0, crowd - 1)) + kFinaleLastClimbs +
+           kFinaleReportAfterFlyOff;
 }
 
 void AutoPlayer::SteerTowards(const Vector3& from, const Vector3& toPoint) {

@@ -16,8 +16,9 @@ class SquadBase;
 // releases on the touch stick through the UI event system. It steers the leader toward the
 // current stage's target; near an enemy squad or a prop to smash it walks up to it and
 // lets go of the stick until the fight or the smashing is over; in the final fight it keeps
-// the finger off the screen. A lost level is restarted, at most three tries in all, then
-// skipped. Every try ends in one report.
+// the finger off the screen, and a won fight is won once the helicopter has reported it. A
+// lost level is restarted, at most three tries in all, then skipped. Every try ends in one
+// report.
 class AutoPlayer : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
@@ -27,7 +28,8 @@ public:
     int m_levelsToPlay = 0;            // 0: keep playing
     float m_stuckSeconds = 120.0f;     // no progress for this long ends a level as stuck
     float m_fightWaitSeconds = 90.0f;  // how long a started final fight may take to be decided
-    float m_standSeconds = 30.0f;      // the longest the bot stands for one squad or prop
+    float m_standSeconds = 30.0f;      // the longest the bot stands for (or walks up to) one squad or prop
+    float m_finaleWaitSeconds = 5.0f;  // past the helicopter's own time for the crowd it lifts
     int m_maxTries = 3;
     std::function<void(const LevelReport&)> m_onLevelDone;
 
@@ -42,7 +44,8 @@ private:
     struct Errand {
         Ref<SquadBase> squad;
         Ref<DestructibleObject> prop;
-        float since = -1.0f;  // game time it started standing, -1 while still walking up
+        float noticed = 0.0f;  // game time it was taken on (or walked up to again)
+        float since = -1.0f;   // game time it started standing, -1 while still walking up
     };
 
     void BeginLevel(LevelController* level);
@@ -50,6 +53,8 @@ private:
     void Steer(LevelController* level);
     // True while the bot deals with a squad or a prop (it walks up to it or stands).
     bool Errands(LevelController* level, const Vector3& leader);
+    // Game seconds from the won fight until the helicopter should report the win.
+    static float FinaleSeconds(int crowd);
     void SteerTowards(const Vector3& from, const Vector3& to);
     void Press(const Vector2& direction);
     void Release();
@@ -66,6 +71,8 @@ private:
     float m_lastProgress = 0.0f;
     float m_bestProgress = -1e9f;
     float m_fightStart = 0.0f;
+    float m_finaleStart = -1.0f;  // game time the fight was won, -1 before
+    float m_finaleDue = 0.0f;
     int m_levelsDone = 0;
     int m_lost = 0;
     int m_lastCrowd = 0;

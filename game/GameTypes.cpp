@@ -33,6 +33,7 @@
 #include "level/Target.h"
 #include "objects/Character.h"
 #include "objects/DestructibleObject.h"
+#include "objects/Helicopter.h"
 #include "objects/HelicopterStarter.h"
 #include "objects/LineHeight.h"
 #include "ui/GameUI.h"
@@ -50,6 +51,11 @@
 #include "level/FollowerPathController.h"
 #include "level/FollowerSaver.h"
 #include "objects/MoveBetweenPoints.h"
+#include "objects/ParabolaController.h"
+#include "objects/Police.h"
+#include "objects/PoliceStart.h"
+#include "objects/StaticCar.h"
+#include "objects/StreetCarColor.h"
 #include "platform/core/ComponentFactory.h"
 
 void RegisterGameTypes() {
@@ -93,9 +99,17 @@ void RegisterGameTypes() {
     ComponentFactory::Register<Gunman>();
     ComponentFactory::Register<DestructibleObject>();
     ComponentFactory::Register<HelicopterStarter>();
+    ComponentFactory::Register<Helicopter>();
     ComponentFactory::Register<Character>();
     ComponentFactory::Register<LineHeight>();
     ComponentFactory::Register<GameUI>();
+
+    // Street life: the police car on its parabolic path, parked and street cars.
+    ComponentFactory::Register<ParabolaController>();
+    ComponentFactory::Register<Police>();
+    ComponentFactory::Register<PoliceStart>();
+    ComponentFactory::Register<StaticCar>();
+    ComponentFactory::Register<StreetCarColor>();
 
     // The touch binding of the stick to Game.onClick, and the bot.
     ComponentFactory::Register<StickClick>();
@@ -120,5 +134,6 @@ AssetDatabase* AddGameContent(Engine& engine, const std::string& contentDir) {
     RegisterRenderAssetKinds(*assets);
     assets->RequireInScene("scenes/main", ClassOf<Game>(), "it loads and runs the levels");
     assets->RequireInScene("scenes/main", ClassOf<AssetCointainer>(), "it holds the level templates");
+    assets->RequireInScene("scenes/main", ClassOf<HelicopterStarter>(), "its helicopter ends every won level");
     return assets;
 }

@@ -21,20 +21,24 @@ std::string Escaped(const std::string& text) {
 }
 
 std::string Field(const char* key, int value) { return std::string(", \"") + key + "\": " + std::to_string(value); }
+
+std::string Seconds(const char* key, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return std::string(", \"") + key + "\": " + text;
+}
 }  // namespace
 
 std::string LevelReport::ToJson() const {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", gameSeconds);
     std::string lost = "[";
     for (size_t i = 0; i < lostPerStage.size(); ++i) lost += (i ? ", " : "") + std::to_string(lostPerStage[i]);
     lost += "]";
     std::string json = "{\"level\": " + std::to_string(level) + ", \"template\": \"" + Escaped(levelTemplate) + "\"" +
                        Field("try", tryNumber) + Field("stages", stages) + Field("stages_passed", stagesPassed) +
                        ", \"outcome\": \"" + Escaped(outcome) + "\"" + Field("crowd", crowd) + Field("coins", coins) +
-                       ", \"game_seconds\": " + seconds + Field("gunmen", gunmen) + Field("crowd_at_fight", crowdAtFight) +
+                       Seconds("game_seconds", gameSeconds) + Field("gunmen", gunmen) + Field("crowd_at_fight", crowdAtFight) +
                        ", \"lost_per_stage\": " + lost + Field("squads_beaten", squadsBeaten) +
-                       Field("objects_smashed", objectsSmashed);
+                       Field("objects_smashed", objectsSmashed) + Seconds("finale_seconds", finaleSeconds);
     if (!reason.empty()) json += ", \"reason\": \"" + Escaped(reason) + "\"";
     return json + "}";
 }

@@ -9,7 +9,9 @@ struct LevelReport {
     int tryNumber = 1;          // 1..3: a lost level is played again, at most three times in all
     int stages = 0;
     int stagesPassed = 0;
-    std::string outcome;  // "won", "lost", "final_fight" (not decided in time) or "stuck"
+    // "won", "lost", "final_fight" (not decided in time), "finale" (the helicopter never
+    // reported the win) or "stuck"
+    std::string outcome;
     int crowd = 0;
     int coins = 0;
     double gameSeconds = 0.0;
@@ -18,6 +20,7 @@ struct LevelReport {
     std::vector<int> lostPerStage;  // crowd members lost on the way, stage by stage
     int squadsBeaten = 0;
     int objectsSmashed = 0;
+    double finaleSeconds = 0.0;  // from the won fight to the helicopter's report of the win
     std::string reason;  // why a level got stuck, empty otherwise
 
     std::string ToJson() const;  // one line, no newline

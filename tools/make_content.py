@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's generated content: the persistent scene, the crowd-member, gunman,
-health-bar, skin, weapon, effect and prop templates, the level templates and the icon.
+health-bar, skin, weapon, effect and prop templates, the vehicles, the level templates and the
+icon.
 
 Run from anywhere: python3 tools/make_content.py. The game never runs this script; the
 JSON it writes is committed beside it so that the levels stay consistent with each other.
@@ -16,6 +17,7 @@ from content.combat import prefabs  # noqa: E402
 from content.icon import icon  # noqa: E402
 from content.levels import LEVELS, level  # noqa: E402
 from content.scene import main_scene  # noqa: E402
+from content.vehicles import vehicles  # noqa: E402
 
 
 def main():
@@ -23,6 +25,7 @@ def main():
     skin_list, gun_list = prefabs()
     follower()
     coin()
+    vehicles()
     for name, kw in LEVELS:
         level(name, **kw)
     main_scene(skin_list, gun_list)

@@ -4,6 +4,8 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/core/Debug.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Model.h"
 
 namespace {
 // Bullet adds the margin outside the points; a centimetre keeps the hull close to them.
@@ -28,13 +30,48 @@ void MeshCollider::SetConvex(bool value) {
     m_convex = value;
 }
 
-std::vector<Vector3> MeshCollider::ScaledPoints(const Vector3& scale) const {
+namespace {
+std::vector<Vector3> BoxCorners(const Vector3& min, const Vector3& max) {
     std::vector<Vector3> out;
-    if (m_points.empty()) {
-        for (int i = 0; i < 8; ++i) out.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
-    } else {
-        out = m_points;
+    for (int i = 0; i < 8; ++i) out.push_back({i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z});
+    return out;
+}
+
+// Only the corners of the hull: a model's vertices are mostly inside it or repeated per face,
+// and Bullet's hull shape tests every point it is given.
+std::vector<Vector3> HullCorners(const std::vector<Vector3>& points) {
+    if (points.empty()) return {};
+    btConvexHullComputer hull;
+    hull.compute(&points[0].x, static_cast<int>(sizeof(Vector3)), static_cast<int>(points.size()), 0.0f, 0.0f);
+    std::vector<Vector3> out;
+    out.reserve(static_cast<size_t>(hull.vertices.size()));
+    for (int i = 0; i < hull.vertices.size(); ++i) out.push_back({hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z()});
+    return out.empty() ? points : out;
+}
+}  // namespace
+
+const std::vector<Vector3>& MeshCollider::ModelHull() const {
+    if (modelHullFound_) return modelHull_;
+    modelHullFound_ = true;
+    const auto* renderer = gameObject()->GetComponent<MeshRenderer>();
+    const Model* model = renderer ? renderer->model() : nullptr;
+    if (!model) return modelHull_;
+    if (model->posed()) {
+        // Parts that ride bones move with the pose: the room the model keeps for every pose.
+        modelHull_ = BoxCorners(model->boundsMin(), model->boundsMax());
+        return modelHull_;
     }
+    std::vector<Vector3> vertices;
+    for (const Model::Part& part : model->parts())
+        for (const MeshVertex& v : part.mesh->vertices()) vertices.push_back({v.position[0], v.position[1], v.position[2]});
+    modelHull_ = HullCorners(vertices);
+    return modelHull_;
+}
+
+std::vector<Vector3> MeshCollider::ScaledPoints(const Vector3& scale) const {
+    std::vector<Vector3> out = m_points;
+    if (out.empty()) out = ModelHull();
+    if (out.empty()) out = BoxCorners(Vector3::one * -0.5f, Vector3::one * 0.5f);
     for (Vector3& p : out) p = Vector3::Scale(p, scale);
     return out;
 }

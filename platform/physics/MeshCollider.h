@@ -4,8 +4,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ShapeRaycast.h"
 
-// The convex hull of a set of points in the object's frame. Without points it is the unit
-// cube of the engine's primitive, so a collider added before its model still collides.
+// The convex hull of a set of points in the object's frame. Without points it is the hull of
+// the model the object's MeshRenderer draws (dropped weapons, coins), read once, when the
+// collider first needs its shape; an object that draws no model then gets the unit cube of
+// the engine's primitive.
 class MeshCollider : public Collider {
 public:
     static void Reflect(ClassBuilder& r);
@@ -23,6 +25,8 @@ protected:
 
 private:
     std::vector<Vector3> ScaledPoints(const Vector3& scale) const;
+    // The corners of the model's hull in its frame, found on first use; empty without a model.
+    const std::vector<Vector3>& ModelHull() const;
 
     std::vector<Vector3> m_points;
     bool m_convex = true;
@@ -31,4 +35,7 @@ private:
     mutable std::vector<ShapeRaycast::Plane> planes_;
     mutable Vector3 planesScale_;
     mutable bool planesValid_ = false;
+
+    mutable bool modelHullFound_ = false;
+    mutable std::vector<Vector3> modelHull_;
 };

@@ -158,7 +158,7 @@ scene = json.load(open(content + "/scenes/main.json"))
 assets = next(c for o in scene["objects"] for c in o.get("components", []) if c["type"] == "AssetCointainer")
 levels = assets["fields"]["m_levels"]
 keys = {"level", "template", "try", "stages", "stages_passed", "outcome", "crowd", "coins", "game_seconds", "gunmen",
-        "crowd_at_fight", "lost_per_stage", "squads_beaten", "objects_smashed"}
+        "crowd_at_fight", "lost_per_stage", "squads_beaten", "objects_smashed", "finale_seconds"}
 reports = [json.loads(line) for line in lines]
 assert reports, "no report lines"
 won = set()
@@ -179,6 +179,8 @@ for r in reports:
         gunmen = len(gang["components"][0]["fields"].get("m_Gunmans", []))
         assert r["stages_passed"] == r["stages"] and r["gunmen"] == gunmen, r
         assert 1 <= r["crowd"] <= r["crowd_at_fight"] and r["coins"] >= 20, r
+        # The win is the helicopter's: 2 s after the fight at the earliest.
+        assert r["finale_seconds"] >= 2.0, r
     else:
         assert r["outcome"] == "lost" and r["crowd"] == 0, r
 for level in range(first, first + count):

@@ -3,6 +3,7 @@
 #include "combat/GandBaseDecor.h"
 #include "combat/GangBase.h"
 #include "combat/GangStarter.h"
+#include "objects/Helicopter.h"
 #include "objects/HelicopterStarter.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/combat/CombatFixture.h"
@@ -102,14 +103,22 @@ TEST_F(GangBaseTest, KillingTheLastGunmanWinsTheLevelOnce) {
     MakeCrowd(4, Skin::WeaponType::rifle);
     StartFinalFight();
     HelicopterStarter* heli = HelicopterStarter::Instance();
-    const int before = heli->m_initCount;
+    GameObject* model = Asset("Helicopter");
+    heli->m_helicopterPref = Ref<Helicopter>(model->AddComponent<Helicopter>());
+    GameObject* rope = Asset("Rope");
+    rope->transform()->SetParent(model->transform(), false);
+    heli->m_helicopterPref->m_rope = Ref<GameObject>(rope);
     gunmen_[0]->Die();
     EXPECT_FALSE(level->m_levelFinished);
+    EXPECT_FALSE(heli->m_curHelicopter);
     gunmen_[1]->Die();
     EXPECT_TRUE(level->m_levelFinished);
+    ASSERT_TRUE(heli->m_curHelicopter);
+    const Helicopter* first = heli->m_curHelicopter.get();
     gunmen_[1]->Die();
     gunmen_[0]->Die();
-    EXPECT_EQ(heli->m_initCount, before + 1) << "the finale is called once";
+    EXPECT_EQ(heli->m_curHelicopter.get(), first);
+    EXPECT_EQ(Object::FindObjectsOfType<Helicopter>().size(), 1u) << "the finale is called once";
 }
 
 TEST_F(GangBaseTest, AFightWithoutALivingGunmanIsWonAtOnceInsteadOfHanging) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -125,7 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
                         points.erase(points.begin() + 2, points.end());
                     },
                     "prefabs/levels/level1.json: Way:CatmullRomGenPoints: a way needs at least three points "
-                    "(children), not 2"}),
+                    "(children), not 2"},
+        MangledCase{"NoHelicopterStarter", kScene,
+                    [](Json& s) {
+                        Json& objects = s["objects"];
+                        objects.erase(std::find_if(objects.begin(), objects.end(),
+                                                   [](const Json& o) { return o["name"] == "Helicopter Starter"; }));
+                    },
+                    "scenes/main.json: no HelicopterStarter in the scene: its helicopter ends every won level"},
+        MangledCase{"AHelicopterWithoutRope", "prefabs/helicopter.json",
+                    [](Json& h) { Fields(h, "Helicopter")["m_rope"] = nullptr; },
+                    "prefabs/helicopter.json: .:Helicopter: m_rope: the helicopter needs its rope"},
+        MangledCase{"APoliceMarkerOnAnother", kLevel,
+                    [](Json& l) {
+                        Json& markers = Named(Named(Stage(l, 1)["children"], "Police")["children"], "Path")["children"];
+                        markers[1]["transform"]["position"] = markers[0]["transform"]["position"];
+                    },
+                    "prefabs/levels/level1.json: Stage 1/Police:Police: m_wayPoints: the path under 'Path': markers "
+                    "'P0' and 'P1' coincide"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST_F(GameTest, ProgressAtTheTopOfTheIntRangeWinsOnWithoutWrapping) {
     ASSERT_EQ(Events("STAGE_COMPL").size(), 3u);
     for (const AnalyticsRecord& r : Events("STAGE_COMPL")) EXPECT_EQ(Param(r, "global"), "2147483647");
     Level()->WinFight();
+    Frames(2 * 60 + 1);  // the helicopter reports the win 2 s in
     EXPECT_EQ(stats.level(), 2147483647);
     EXPECT_EQ(stats.gloabalLevel(), 2147483647);
     game->Restart(false);
@@ -155,7 +156,8 @@ TEST_F(GameTest, WinAdvancesTheLevelClearsRestartsAndCountsEveryStage) {
     Level()->AddCoin();
     for (int i = 0; i < 3; ++i) Level()->CheckFinish();
     ASSERT_TRUE(Level()->m_StartFight());
-    Level()->WinFight();  // the stand-in helicopter reports at once
+    Level()->WinFight();
+    Frames(2 * 60 + 1);  // past the first stages the helicopter reports the win 2 s in
     EXPECT_EQ(stats.level(), 5);
     EXPECT_EQ(stats.restarts(), 0);
     EXPECT_EQ(stats.gloabalLevel(), 13);

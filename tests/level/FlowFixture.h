@@ -17,12 +17,14 @@
 #include "level/LevelPart.h"
 #include "level/Target.h"
 #include "objects/Character.h"
+#include "objects/Helicopter.h"
 #include "objects/HelicopterStarter.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/TweenManager.h"
 #include "tests/services/ServicesFixture.h"
 #include "ui/GameUI.h"
 
@@ -43,6 +45,7 @@ protected:
         ResetClassState();
         Start();
         engine.AddSubsystem(std::make_unique<PhysicsWorld>());
+        engine.AddSubsystem(std::make_unique<TweenManager>());
         GameObject* cam = GameObject::Create("Main Camera");
         cam->AddComponent<Camera>();
         camera = cam->AddComponent<CameraController>();
@@ -60,6 +63,8 @@ protected:
         LevelColorParam colors;
         colors.ambientColor = Color(0.1f, 0.2f, 0.3f, 1.0f);
         assets->m_levelColors.push_back(colors);
+        starter = GameObject::Create("Helicopter Starter")->AddComponent<HelicopterStarter>();
+        starter->m_helicopterPref = Ref<Helicopter>(HelicopterTemplate());
     }
     ~FlowTest() override { ResetClassState(); }
 
@@ -92,6 +97,16 @@ protected:
         body->SetIsKinematic(true);
         go->AddComponent<CapsuleCollider>();
         return go->AddComponent<Follower>();
+    }
+
+    // The finale's helicopter: a body with its rope, rolled up inside.
+    Helicopter* HelicopterTemplate() {
+        GameObject* go = Asset("Helicopter");
+        auto* helicopter = go->AddComponent<Helicopter>();
+        GameObject* rope = AssetChild(go, "Rope", Vector3(0.0f, 1.0f, 0.0f));
+        rope->transform()->SetLocalScale(Vector3(1.0f, 0.0f, 1.0f));
+        helicopter->m_rope = Ref<GameObject>(rope);
+        return helicopter;
     }
 
     GameObject* LevelTemplate(const std::string& name, const LevelShape& shape) {
@@ -185,4 +200,5 @@ protected:
     GameUI* hud = nullptr;
     AssetCointainer* assets = nullptr;
     Game* game = nullptr;
+    HelicopterStarter* starter = nullptr;
 };

@@ -144,19 +144,54 @@ TEST_F(LevelControllerTest, AWinEndsTheLevelSoALaterLossIsNotReported) {
     Level()->CheckFinish();
     Level()->WinFight();
     Level()->WinFight();
-    EXPECT_EQ(HelicopterStarter::Instance()->m_initCount, 1);
+    EXPECT_EQ(Object::FindObjectsOfType<Helicopter>().size(), 1u);
+    Frames(4 * 60);  // the helicopter lifts the crowd away, then reports the win
     EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1);
     LoseCrowd();
     EXPECT_FALSE(game->IsGamover());
     for (const std::string& call : ui->m_windowCalls) EXPECT_EQ(call.rfind("ShowGameOver", 0), std::string::npos) << call;
 }
 
+struct FinaleCase {
+    int globalLevel;
+    float winAfter;  // seconds after the won fight, to within a frame
+};
+
+class FinaleTest : public LevelControllerTest, public ::testing::WithParamInterface<FinaleCase> {};
+
+TEST_P(FinaleTest, TheHelicopterComesOverTheCrowdAndTheWinFollowsIt) {
+    Stats::Instance().SetGloabalLevel(GetParam().globalLevel);
+    Boot(LevelShape{1, 2, 2, 1});
+    Level()->CheckFinish();
+    const Vector3 centre = LevelController::CenterFollowersPos();
+    const float start = Time::time();
+    Level()->WinFight();
+
+    auto* helicopter = Object::FindObjectOfType<Helicopter>();
+    ASSERT_NE(helicopter, nullptr);
+    EXPECT_EQ(helicopter->transform()->parent(), Level()->transform()) << "it goes with the level";
+    EXPECT_NEAR(helicopter->transform()->position().y, centre.y + 6.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(helicopter->transform()->position(), centre + Vector3::up * 6.0f), 15.0f, 1e-3f);
+    while (WindowCalls("ShowWin(2, 20)") == 0 && Time::time() - start < 6.0f) Frames(1);
+    EXPECT_NEAR(Time::time() - start, GetParam().winAfter, 1.5f / 60.0f);
+    Frames(5 * 60);
+    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1);
+    EXPECT_TRUE(Member(0)->m_climbedTheRope);
+    EXPECT_FALSE(Member(0)->gameObject()->activeSelf());
+}
+
+// A crowd of one: it is sent one frame after the rope is down (2 s), climbs 0.25 s later,
+// and the helicopter leaves at once; before the third stage won the win comes 0.5 s later.
+INSTANTIATE_TEST_SUITE_P(GlobalLevels, FinaleTest,
+                         ::testing::Values(FinaleCase{0, 2.0f + 1.0f / 60.0f + 0.25f + 0.5f}, FinaleCase{2, 2.0f}));
+
 TEST_F(LevelControllerTest, ALossEndsTheLevelSoALaterWinDoesNothing) {
     Boot(LevelShape{1, 2, 2, 1});
     Level()->CheckFinish();
     LoseCrowd();
     Level()->WinFight();
-    EXPECT_EQ(Object::FindObjectOfType<HelicopterStarter>(), nullptr);
+    Frames(4 * 60);
+    EXPECT_EQ(Object::FindObjectOfType<Helicopter>(), nullptr);
     EXPECT_EQ(ui->m_windowCalls.back(), "ShowGameOver(False, 1)");
     EXPECT_EQ(Stats::Instance().level(), 1);
 }

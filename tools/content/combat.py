@@ -1,10 +1,8 @@
 """Fights and breakables: the gunman and the boss, weapons and bullets, kill and confetti
-effects, the health bar, the piece template, destructible props and parked cars, weapon
-pickups, enemy squads, the gang base and the boss base. Levels place them through the
-small builders at the end (squad, prop, pickup, gang, boss_base)."""
-import math
-
-from .common import CAM_PITCH, comp, mesh, obj, write
+effects, the health bar, the piece template, destructible props (the parked car is a
+vehicle: vehicles.py), weapon pickups, enemy squads, the gang base and the boss base. Levels
+place them through the small builders at the end (squad, prop, pickup, gang, boss_base)."""
+from .common import CAM_PITCH, comp, mesh, obj, placed, write
 
 PERSON_CAPSULE = dict(m_radius=0.3, m_height=1.8, m_center=[0, 0.9, 0])
 UPRIGHT = 80  # rigidbody constraints: frozen rotation about X and Z, people stay upright
@@ -202,13 +200,6 @@ def props():
             comp("DestructibleObject", m_helth=health, m_Colors=colours, m_objectToSpawn=releases, m_coinAmount=count,
                  m_coinChance=1.0, m_minFightTime=1.0, m_healthBarYOffset=bar),
         ], [mesh("Part %d" % i, shape, p, sz, m) for i, (shape, p, sz, m) in enumerate(parts)]))
-    # A parked car to smash: it rocks on its wheels and bursts in its paint colour.
-    write("prefabs/props/parked_car", obj("Parked Car", None, None, None, [
-        comp("BoxCollider", m_size=[1.8, 1.4, 4.0], m_center=[0, 0.7, 0]),
-        comp("Rigidbody", m_isKinematic=True, m_useGravity=False),
-        comp("DestructibleObject", m_itsAuto=True, m_helth=36, m_Colors=["#E0E0E0", "#B0BEC5", "#37474F"],
-             m_objectToSpawn="Follower", m_coinAmount=2, m_coinChance=1.0, m_minFightTime=1.5, m_healthBarYOffset=2.6),
-    ], [obj("Body", components=[comp("MeshRenderer", m_mesh="car", m_material="@materials/car_day", m_shadowRadius=1.6)])]))
     for weapon in ("pistol", "rifle"):
         write("prefabs/pickups/" + weapon, obj(weapon.title() + " Pickup", None, None, None, [
             comp("BoxCollider", m_isTrigger=True, m_size=[1.6, 1.6, 1.6], m_center=[0, 1.0, 0]),
@@ -220,13 +211,6 @@ def props():
         ]))
 
 
-def placed(prefab, name, pos, yaw, fields=None, type_=None):
-    o = {"prefab": prefab, "name": name, "transform": {"position": [round(x, 3) for x in pos], "rotation": [0, round(yaw, 3), 0]}}
-    if fields:
-        o["overrides"] = {":" + type_: fields}
-    return o
-
-
 def prop(name, pos, yaw, kind, releases=None, amount=None):
     fields = {}
     if releases:
@@ -234,10 +218,6 @@ def prop(name, pos, yaw, kind, releases=None, amount=None):
     if amount:
         fields["m_coinAmount"] = amount
     return placed("prefabs/props/" + kind, name, pos, yaw, fields, "DestructibleObject")
-
-
-def parked_car(name, pos, yaw, releases="Follower", amount=2):
-    return prop(name, pos, yaw, "parked_car", releases, amount)
 
 
 def pickup(name, pos, weapon):
@@ -287,7 +267,3 @@ def prefabs():
     boss()
     props()
     return skin_list, gun_list
-
-
-def yaw_of(dx, dz):
-    return math.degrees(math.atan2(dx, dz))

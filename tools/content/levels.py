@@ -4,6 +4,10 @@ import math
 
 from . import combat
 from .common import CAM_BACK, CAM_PITCH, CAM_UP, GROUND_WIDTH, BORDER_X, comp, mesh, obj, r, write
+from .vehicles import parked_car, police, police_trigger
+
+# A car at least this far to the side of a stage's line stands at the kerb.
+KERB_SIDE = 4.0
 
 
 class Stage:
@@ -26,6 +30,25 @@ class Stage:
 
 def add(a, b, k=1.0):
     return [a[0] + k * b[0], a[1] + k * b[1], a[2] + k * b[2]]
+
+
+def beside(s, frac, offset, up=0.0):
+    """A point `frac` of the way along stage s, `offset` to the right of its middle line."""
+    (dx, dz), length = s.dir()
+    p = add(s.start, [dx, 0, dz], frac * length)
+    return [p[0] + dz * offset, up, p[2] - dx * offset]
+
+
+def street(k, s, yaw, local, police_side):
+    """The stage's police car, which hops in from the far end on `police_side` (+1 right,
+    -1 left, 0 none) when the crowd crosses the stage's first fifth."""
+    if not police_side:
+        return []
+    prefix = "Stage %d/" % k
+    path = [beside(s, 0.95, 5.0 * police_side), beside(s, 0.68, 4.6 * police_side, up=3.0),
+            beside(s, 0.40, 3.9 * police_side)]
+    return [police(prefix + "Police", [local(p) for p in path], yaw + 180 + 20 * police_side),
+            police_trigger("Police Start", local(beside(s, 0.2, 0.0)), yaw, GROUND_WIDTH - 2, [prefix + "Police"])]
 
 
 def slab(name, a, b, material, extend=6.0, width=GROUND_WIDTH):
@@ -54,7 +77,10 @@ def things_of(stage):
         elif kind == "prop":
             out.append(combat.prop(name, pos, yaw + 20 * i, *rest))
         elif kind == "car":
-            out.append(combat.parked_car(name, pos, yaw + 90 + 15 * i, *rest))
+            # At the kerb a car is parked along it, facing the traffic on its side; nearer
+            # the line it was left standing across the road.
+            heading = yaw + (180 if side > 0 else 0) if abs(side) >= KERB_SIDE else yaw + 90 + 15 * i
+            out.append(parked_car(name, pos, heading, *rest))
         elif kind == "pickup":
             out.append(combat.pickup(name, pos, *rest))
         else:
@@ -62,9 +88,10 @@ def things_of(stage):
     return out
 
 
-def level(name, stages, gang, night=False, boss=None, three_point_way=False, ramps=()):
+def level(name, stages, gang, night=False, boss=None, three_point_way=False, ramps=(), police_at=()):
     """`gang`: the weapons of the final gang's gunmen ("hand", "pistol", "rifle"); with
-    `boss`, the crowd the boss fight plans for instead."""
+    `boss`, the crowd the boss fight plans for instead. `police_at`: (stage, side) of each
+    police car."""
     ground_mat = "@materials/ground_night" if night else "@materials/ground"
     children = []
     ground = []
@@ -132,6 +159,7 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
             "m_camera": "Cam",
             "m_partBorder": "Border",
         }
+        stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0))
         if three_point_way and k == 0:
             # The way's three points are laid from this stage's start and target when the level starts.
             stage_children.append(obj("Way", children=[obj("P0"), obj("P1"), obj("P2")],
@@ -205,38 +233,39 @@ def chain(points, allies, things=None):
 
 
 LEVELS = [
-    # Level 1: three straight stages; a crate and barrels, a small squad, a parked car, a kiosk.
+    # Level 1: three straight stages; a crate and barrels, a small squad, a car across the road,
+    # cars parked at the kerb, a kiosk; a police car on the second stage.
     ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0], [
-        [("prop", 11, 2.0, "crate"), ("prop", 20, -2.0, "barrels")],
-        [("squad", 13, 0.0, "hand", 2), ("car", 22, 2.5, "Follower", 2)],
-        [("prop", 9, -2.0, "kiosk"), ("squad", 19, 0.5, "hand", 3), ("prop", 27, 4.5, "crate")],
-    ]), gang=["hand", "hand", "pistol"], ramps=[([-4.5, 0, 15], 0)])),
+        [("prop", 11, 2.0, "crate"), ("prop", 20, -2.0, "barrels"), ("car", 24, 5.0)],
+        [("squad", 13, 0.0, "hand", 2), ("car", 22, 2.5, "Follower", 2), ("car", 26, -5.0)],
+        [("prop", 9, -2.0, "kiosk"), ("car", 13, 5.0), ("squad", 19, 0.5, "hand", 3), ("prop", 27, 4.5, "crate")],
+    ]), gang=["hand", "hand", "pistol"], ramps=[([-4.5, 0, 15], 0)], police_at=[(1, 1)])),
     # Level 2: four stages with a bend to the right and back; a pistol to pick up, an armed squad.
     ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0], [
-        [("prop", 10, -2.0, "barrels"), ("car", 19, 2.0, "Follower", 2)],
-        [("squad", 11, 0.0, "hand", 2), ("pickup", 20, 0.0, "pistol")],
+        [("prop", 10, -2.0, "barrels"), ("car", 19, 2.0, "Follower", 2), ("car", 23, -5.0)],
+        [("squad", 11, 0.0, "hand", 2), ("car", 15, 5.0), ("pickup", 20, 0.0, "pistol")],
         [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 2.5, "crate")],
-        [("prop", 8, -2.0, "kiosk"), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 4.0, "barrels")],
-    ]), gang=["hand", "pistol", "hand", "rifle", "pistol"], ramps=[([4.5, 0, 15], 0)])),
-    # Level 3: the night level; squads with fists and pistols, a parked car.
+        [("prop", 8, -2.0, "kiosk"), ("car", 12.5, -5.0), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 4.0, "barrels")],
+    ]), gang=["hand", "pistol", "hand", "rifle", "pistol"], ramps=[([4.5, 0, 15], 0)], police_at=[(2, -1)])),
+    # Level 3: the night level; squads with fists and pistols, parked cars.
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
-        [("prop", 10, 2.0, "crate"), ("car", 20, -2.5, "Follower", 2)],
-        [("squad", 10, 0.0, "hand", 3), ("squad", 22, 0.0, "pistol", 2)],
+        [("prop", 10, 2.0, "crate"), ("car", 15, 5.0), ("car", 20, -2.5, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 3), ("car", 16, -5.0), ("squad", 22, 0.0, "pistol", 2), ("car", 27, 5.0)],
         [("prop", 9, 2.0, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -4.5, "barrels")],
     ]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
-    # Level 4: five stages, a rifle on the way and the biggest gang.
+    # Level 4: five stages, a rifle on the way, a police car and the biggest gang.
     ("level4", dict(stages=chain([[0, 0, 0], [0, 0, 28], [0, 0, 56], [6, 0, 84], [6, 0, 112], [6, 0, 140]],
                                  [3, 3, 4, 4, 0], [
         [("prop", 10, 2.0, "barrels"), ("car", 19, -2.0, "Follower", 2)],
-        [("squad", 10, 0.0, "hand", 2), ("car", 19, -2.0, "Follower", 3)],
-        [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3)],
-        [("prop", 9, 2.5, "kiosk"), ("squad", 19, 0.0, "rifle", 3)],
-        [("car", 9, -2.0, "Follower", 3), ("squad", 19, 0.0, "hand", 5), ("prop", 26, 4.5, "crate")],
+        [("squad", 10, 0.0, "hand", 2), ("car", 19, -2.0, "Follower", 3), ("car", 24, 5.0)],
+        [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -5.0)],
+        [("prop", 9, -2.5, "kiosk"), ("squad", 19, 0.0, "rifle", 3)],
+        [("car", 9, -2.0, "Follower", 3), ("car", 15, -5.0), ("squad", 19, 0.0, "hand", 5), ("prop", 26, 4.5, "crate")],
     ]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "rifle", "pistol"],
-        ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)])),
+        ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)], police_at=[(3, 1)])),
     # Level 5: the boss level; its way is laid automatically from the first stage.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0], [
-        [("prop", 12, 2.0, "crate"), ("car", 24, -2.0, "Follower", 3)],
+        [("prop", 12, 2.0, "crate"), ("car", 24, -2.0, "Follower", 3), ("car", 32, -5.0), ("car", 36, 5.0)],
         [("squad", 7, 0.0, "hand", 3), ("prop", 13, -2.0, "barrels")],
         [("prop", 8, 2.0, "kiosk"), ("prop", 14, -4.5, "crate")],
     ]), gang=[], boss=10, three_point_way=True)),

@@ -32,6 +32,7 @@ def main_scene(skin_list, gun_list):
                                                 m_fogColor="#CFE3F2")]),
         obj("Follower Saver", components=[comp("FollowerSaver", m_followerBaseForWin="Crowd Formation")]),
         obj("Crowd Formation", children=formation),
+        obj("Helicopter Starter", components=[comp("HelicopterStarter", m_helicopterPref="@prefabs/helicopter:Helicopter")]),
         obj("Assets", components=[comp(
             "AssetCointainer",
             m_levels=["@prefabs/levels/" + n for n, _ in LEVELS],
