@@ -1,8 +1,11 @@
 #include <vector>
 
 #include "objects/DestructibleObject.h"
+#include "objects/StreetCarColor.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/Sequence.h"
 #include "tests/combat/CombatFixture.h"
 
@@ -256,5 +259,46 @@ TEST_F(DestructibleObjectTest, PeopleOfALevelThatIsGoneLeaveTheLandingListWithou
         << "the pass went on past the gone entry";
     DestructibleObject::m_spawned.clear();
 }
+
+class DestructiblePaintTest : public DestructibleObjectTest, public ::testing::WithParamInterface<bool> {};
+
+// A street car's chips and pieces take the level's car colour; a breakable without the paint
+// keeps its own colours.
+TEST_P(DestructiblePaintTest, AStreetCarBurstsIntoPiecesOfItsOwnPaint) {
+    const bool painted = GetParam();
+    const Color carPaint(0.1f, 0.3f, 0.9f, 1.0f);
+    const std::vector<Color> palette = {Color(1, 0, 0, 1), Color(0, 1, 0, 1)};
+    LevelColorParam colors;
+    colors.carsColor = carPaint;
+    registry->m_levelColors = {colors};
+    registry->m_cubeFx->AddComponent<MeshRenderer>();
+    DestructibleObject* car = MakeObject({0, 0, 3}, "Car", 10.0f);
+    car->m_itsAuto = true;
+    car->m_Colors = palette;
+    car->gameObject()->AddComponent<MeshRenderer>();
+    if (painted) car->gameObject()->AddComponent<StreetCarColor>();
+    std::swap(level->m_dObj.front(), level->m_dObj.back());
+    Frames(1);
+    EXPECT_EQ(car->m_Colors, painted ? std::vector<Color>{carPaint} : palette);
+
+    GameObject* sender = GameObject::Create("Sender");
+    car->SetDamage(sender);
+    car->SetDamage(sender);
+    ASSERT_FALSE(car->Alive());
+    int pieces = 0;
+    for (Transform* t : level->transform()->children()) {
+        if (t->gameObject()->name != "Piece(Clone)") continue;
+        ++pieces;
+        const Color c = t->gameObject()->GetComponent<MeshRenderer>()->material()->color();
+        if (painted)
+            EXPECT_EQ(c, carPaint);
+        else
+            EXPECT_TRUE(c == palette[0] || c == palette[1]);
+    }
+    EXPECT_EQ(pieces, 8 + 8 + 18) << "two hits of chips and the burst";
+}
+
+INSTANTIATE_TEST_SUITE_P(StreetCar, DestructiblePaintTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Painted" : "Unpainted"); });
 
 }  // namespace
