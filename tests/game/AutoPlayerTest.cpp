@@ -3,6 +3,8 @@
 
 #include "game/AutoPlayer.h"
 #include "game/StickClick.h"
+#include "objects/Helicopter.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
@@ -158,6 +160,58 @@ TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
     Frames(120);
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_FALSE(JoysctikHandler::Pressed());
+}
+
+struct BotFinaleCase {
+    int globalLevel;
+    float reportAfter;  // game seconds from the won fight to the helicopter's report
+};
+
+class AutoPlayerFinaleTest : public AutoPlayerTest, public ::testing::WithParamInterface<BotFinaleCase> {};
+
+// A gang without gunmen is beaten as the crowd arrives; the level counts as won only once the
+// helicopter has reported it: past the first stages 2 s in, else after it lifted a crowd of
+// three (sent 0.6 s apart, the last climbs 0.25 s after setting off, the report 0.5 s later).
+TEST_P(AutoPlayerFinaleTest, AWonLevelIsReportedOnlyOnceTheHelicopterReportsTheWin) {
+    Stats::Instance().SetGloabalLevel(GetParam().globalLevel);
+    LevelShape shape;
+    shape.stages = 2;
+    shape.gunmen = 0;
+    BootPlayable({LevelTemplate("Level", shape)});
+    RunUntil([&] { return Level() && Level()->m_levelFinished; }, 90.0f);
+    ASSERT_TRUE(Level() && Level()->m_levelFinished);
+    ASSERT_EQ(Crowd(), 3);
+    const float won = Time::time();
+    RunUntil([&] { return !reports.empty(); }, 20.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "won");
+    EXPECT_NEAR(Time::time() - won, GetParam().reportAfter, 2.5f / 60.0f);
+    EXPECT_NEAR(reports[0].finaleSeconds, GetParam().reportAfter, 2.5f / 60.0f);
+    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1) << "the game showed the win the bot reported";
+    EXPECT_EQ(Stats::Instance().level(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(GlobalLevels, AutoPlayerFinaleTest,
+                         ::testing::Values(BotFinaleCase{0, 2.0f + 2 * 0.6f + 0.25f + 0.5f}, BotFinaleCase{2, 2.0f}));
+
+TEST_F(AutoPlayerTest, AFinaleThatNeverReportsTheWinEndsTheLevelAsFinaleAndSkipsIt) {
+    LevelShape shape;
+    shape.stages = 1;
+    shape.gunmen = 0;
+    bot->m_finaleWaitSeconds = 1.0f;
+    BootPlayable({LevelTemplate("Level", shape)});
+    RunUntil([&] { return starter->m_curHelicopter; }, 90.0f);
+    ASSERT_TRUE(starter->m_curHelicopter);
+    Object::Destroy(starter->m_curHelicopter->gameObject());  // gone with its callback
+    const float won = Time::time();
+    RunUntil([&] { return !reports.empty(); }, 10.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "finale");
+    EXPECT_NE(reports[0].reason.find("helicopter"), std::string::npos) << reports[0].reason;
+    // A crowd of one: 2.75 s for the helicopter, 1 s more for the bot.
+    EXPECT_NEAR(Time::time() - won, 3.75f, 2.5f / 60.0f);
+    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 0);
+    EXPECT_EQ(Stats::Instance().level(), 2) << "skipped";
 }
 
 }  // namespace
