@@ -183,4 +183,34 @@ TEST_F(SquadBaseTest, TheFinalFightEndsEverySquad) {
     LevelController::SInitFight = false;
 }
 
+// Bodies asleep side by side get no contact stays. The fight's own pushes wake them, and the
+// member at the back of the line, out of melee reach, joins the melee through its contact with
+// the mate in front, who is already in it.
+TEST_F(SquadBaseTest, ACrowdThatFellAsleepAgainstASquadStillFightsIt) {
+    std::vector<Follower*> line;
+    for (int i = 0; i < 5; ++i) line.push_back(Fighter({0, 0, 0.6f * static_cast<float>(i)}, Skin::WeaponType::hand, "Member " + std::to_string(i)));
+    GameObject* root = GameObject::Create("Squad");
+    root->transform()->SetParent(level->transform(), false);
+    Gunman* gunman = MakeGunman({0, 0, 3.0f}, Skin::WeaponType::hand, "Gunman 0");
+    gunman->transform()->SetParent(root->transform(), true);
+    auto asleep = [&] {
+        for (Follower* f : line)
+            if (!f->m_rb->IsSleeping()) return false;
+        return gunman->m_rb->IsSleeping();
+    };
+    RunUntil(asleep, 5.0f);
+    ASSERT_TRUE(asleep());
+
+    squad = root->AddComponent<SquadBase>();
+    squad->m_baseWeaponType = Skin::WeaponType::hand;
+    bool backInMelee = false;
+    const float took = RunUntil([&] {
+        const Puncher* back = RoleOf(line[0]);
+        backInMelee = backInMelee || (back && back->m_collisionSender && Vector3::Distance(line[0]->transform()->position(), gunman->transform()->position()) > 2.5f);
+        return !gunman->Alive();
+    }, 20.0f);
+    EXPECT_FALSE(gunman->Alive()) << "the fight was fought out in " << took << " s";
+    EXPECT_TRUE(backInMelee) << "the back member, more than 2.5 away, counted its contact with the line";
+}
+
 }  // namespace
