@@ -3,7 +3,6 @@
 #include "combat/HealthBarImg.h"
 #include "combat/Gunman.h"
 #include "crowd/Follower.h"
-#include "game/Game.h"
 #include "level/LevelController.h"
 #include "objects/LineHeight.h"
 #include "platform/anim/AnimatorOverrideController.h"
@@ -21,10 +20,6 @@ AnimatorOverrideController* AnyOf(const std::vector<Ref<AnimatorOverrideControll
     return sets[static_cast<size_t>(Random::Range(0, static_cast<int>(sets.size())))].get();
 }
 
-bool IsNightLevel() {
-    const Game* game = Game::Instance();
-    return game && game->m_levelController && game->m_levelController->GetIsNight();
-}
 }  // namespace
 
 AssetCointainer::AssetCointainer() { _instance = Ref<AssetCointainer>(this); }
@@ -102,8 +97,8 @@ AnimatorOverrideController* AssetCointainer::GetCurentAC(Skin::WeaponType weapon
     }
 }
 
-GameObject* AssetCointainer::KillFxRed() const { return (IsNightLevel() ? m_FxRedNight : m_FxRedDay).get(); }
+GameObject* AssetCointainer::KillFxRed() const { return (LevelController::CurrentIsNight() ? m_FxRedNight : m_FxRedDay).get(); }
 
-GameObject* AssetCointainer::KillFxYellow() const { return (IsNightLevel() ? m_FxYellowNight : m_FxYellowDay).get(); }
+GameObject* AssetCointainer::KillFxYellow() const { return (LevelController::CurrentIsNight() ? m_FxYellowNight : m_FxYellowDay).get(); }
 
-GameObject* AssetCointainer::KillFxGray() const { return (IsNightLevel() ? m_FxGrayNight : m_FxGrayDay).get(); }
+GameObject* AssetCointainer::KillFxGray() const { return (LevelController::CurrentIsNight() ? m_FxGrayNight : m_FxGrayDay).get(); }

@@ -204,7 +204,7 @@ void AutoPlayer::BeginLevel(LevelController* level) {
     m_bestProgress = -1e9f;
     m_finaleStart = -1.0f;
     m_lost = 0;
-    m_lastCrowd = static_cast<int>(LevelController::GetFolowers().size());
+    m_lastCrowd = LevelController::GetFolowers();
     m_errand = {};
     m_squadsDone.clear();
     m_propsDone.clear();
@@ -368,14 +368,23 @@ void AutoPlayer::Release() {
 }
 
 void AutoPlayer::CountLosses(LevelController* level) {
-    // Only on the way: the final fight costs members by design.
-    const int crowd = static_cast<int>(LevelController::GetFolowers().size());
-    if (m_phase == Phase::Play && crowd < m_lastCrowd) {
-        m_lost += m_lastCrowd - crowd;
-        if (!m_report.lostPerStage.empty()) {
-            const size_t stage = std::min(static_cast<size_t>(std::max(0, level->GetLevelIndex())), m_report.lostPerStage.size() - 1);
-            m_report.lostPerStage[stage] += m_lastCrowd - crowd;
-        }
+    // Members only join at the end or leave, keeping their order, so one walk over both lists
+    // finds who left, even in a frame in which others joined.
+    const std::vector<Ref<Follower>>& crowd = LevelController::GetFolowers();
+    int left = 0;
+    size_t next = 0;
+    for (const Ref<Follower>& member : m_lastCrowd) {
+        if (next < crowd.size() && crowd[next] == member)
+            ++next;
+        else
+            ++left;
     }
-    m_lastCrowd = crowd;
+    m_lastCrowd.assign(crowd.begin(), crowd.end());
+    // Only on the way: the final fight costs members by design.
+    if (m_phase != Phase::Play || left == 0) return;
+    m_lost += left;
+    if (!m_report.lostPerStage.empty()) {
+        const size_t stage = std::min(static_cast<size_t>(std::max(0, level->GetLevelIndex())), m_report.lostPerStage.size() - 1);
+        m_report.lostPerStage[stage] += left;
+    }
 }

@@ -9,6 +9,7 @@
 #include "platform/core/Vector3.h"
 
 class DestructibleObject;
+class Follower;
 class LevelController;
 class SquadBase;
 
@@ -75,7 +76,7 @@ private:
     float m_finaleDue = 0.0f;
     int m_levelsDone = 0;
     int m_lost = 0;
-    int m_lastCrowd = 0;
+    std::vector<Ref<Follower>> m_lastCrowd;  // the crowd at the last look, in joining order
     int m_try = 1;
     int m_tryLevel = 0;  // the stored level the tries count for
     int m_stageSeen = -1;

@@ -50,16 +50,30 @@
 #include "level/FollowerPath.h"
 #include "level/FollowerPathController.h"
 #include "level/FollowerSaver.h"
+#include "level/BGColor.h"
+#include "objects/AddForceDown.h"
+#include "objects/Coin.h"
+#include "objects/LightBlinking.h"
 #include "objects/MoveBetweenPoints.h"
+#include "objects/MoveBetweenStart.h"
+#include "objects/MoveTrigger.h"
+#include "objects/ObjectBlinking.h"
+#include "objects/ObjectCollide.h"
 #include "objects/ParabolaController.h"
+#include "objects/ParticleSplat.h"
+#include "objects/ParticleSplatDecal.h"
 #include "objects/Police.h"
 #include "objects/PoliceStart.h"
+#include "objects/PropsEffects.h"
+#include "objects/QuaternionRotate.h"
+#include "objects/RandomMovedCar.h"
+#include "objects/Rotate.h"
 #include "objects/StaticCar.h"
 #include "objects/StreetCarColor.h"
 #include "platform/core/ComponentFactory.h"
 
 void RegisterGameTypes() {
-    // Camera, way, crowd snapshot and the crowd itself.
+    // Camera, way, crowd snapshot, the level look and the crowd itself.
     ComponentFactory::Register<CameraController>();
     ComponentFactory::Register<CameraScaler>();
     ComponentFactory::Register<CatmullRomGenPoints>();
@@ -110,6 +124,22 @@ void RegisterGameTypes() {
     ComponentFactory::Register<PoliceStart>();
     ComponentFactory::Register<StaticCar>();
     ComponentFactory::Register<StreetCarColor>();
+
+    // Level objects: traffic, props, coins, splats, and the level's backdrop.
+    ComponentFactory::Register<MoveTrigger>();
+    ComponentFactory::Register<MoveBetweenStart>();
+    ComponentFactory::Register<RandomMovedCar>();
+    ComponentFactory::Register<Rotate>();
+    ComponentFactory::Register<QuaternionRotate>();
+    ComponentFactory::Register<LightBlinking>();
+    ComponentFactory::Register<ObjectBlinking>();
+    ComponentFactory::Register<AddForceDown>();
+    ComponentFactory::Register<ObjectCollide>();
+    ComponentFactory::Register<PropsEffects>();
+    ComponentFactory::Register<Coin>();
+    ComponentFactory::Register<ParticleSplat>();
+    ComponentFactory::Register<ParticleSplatDecal>();
+    ComponentFactory::Register<BGColor>();
 
     // The touch binding of the stick to Game.onClick, and the bot.
     ComponentFactory::Register<StickClick>();

@@ -88,6 +88,11 @@ LevelController* LevelController::Current() {
     return game ? game->m_levelController.get() : nullptr;
 }
 
+bool LevelController::CurrentIsNight() {
+    const LevelController* level = Current();
+    return level && level->GetIsNight();
+}
+
 LevelPart* LevelController::CurrentPart() const {
     if (m_index < 0 || m_index >= static_cast<int>(m_levelParts.size())) return nullptr;
     return m_levelParts[static_cast<size_t>(m_index)].get();

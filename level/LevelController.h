@@ -62,6 +62,7 @@ public:
     int GetLevelIndex() const { return m_index; }
     int GetLevelParts() const { return static_cast<int>(m_levelParts.size()); }
     bool GetIsNight() const { return m_isNight; }
+    static bool CurrentIsNight();  // the level being played is a night level (false without one)
     bool GetIsBossLevel() const { return m_isBossLevel; }
     Vector3 GetTargetPos() const;                   // zero when the stage has no target
     DestructibleObject* GetNearestDestructable() const;  // null with fewer than two left

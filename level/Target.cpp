@@ -101,7 +101,7 @@ void Target::FinishParkingFx() {
 }
 
 void Target::AddingHumanInCrowd() {
-    const Character* people = m_people ? m_people->GetComponent<Character>() : nullptr;
+    Character* people = m_people ? m_people->GetComponent<Character>() : nullptr;
     if (!people) return;
     const std::vector<Ref<GameObject>> waiting = people->GetEnabledFollowers();
     std::vector<Follower*> followers;

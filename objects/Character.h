@@ -2,14 +2,27 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ClassInfo.h"
 
-// Stand-in: the people waiting at a stage's finish are whatever content lists as enabled;
-// nothing picks them by the stage's allies count yet.
+// The people waiting at a stage's finish target: as many of m_objects as the stage's
+// m_alliesAmount (the LevelPart two levels up) are shown, armed with the player's melee skin
+// and handed to the target when the crowd arrives.
 class Character : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);
 
-    const std::vector<Ref<GameObject>>& GetEnabledFollowers() const { return m_EnabledObjects; }
+    void Start() override;
+    void EnableObject();
 
-    std::vector<Ref<GameObject>> m_EnabledObjects;  // each with a Follower
+    // The people shown; picked now when the crowd arrives before the group's first frame.
+    const std::vector<Ref<GameObject>>& GetEnabledFollowers();
+    int GetCharIndex() const { return m_indexRandom; }
+
+    std::vector<Ref<GameObject>> m_objects;  // editor: each with a Follower
+    bool m_useOnStart = true;                // editor
+    int m_indexRandom = 0;
+    std::vector<Ref<GameObject>> m_EnabledObjects;
+
+private:
+    bool m_picked = false;  // EnableObject ran; a later first frame must not hide people who joined
 };

@@ -100,8 +100,11 @@ float Shape(vec2 uv, int shape) {
     return 1.0;
 }
 
+// The night program's haze is the fog colour dimmed as its light is: a night street fades
+// into the dark, not into the day's sky.
 vec3 Fog(vec3 c) {
     if (u_fog.x < -0.5) return c;
+    vec3 haze = u_program == 1 ? u_fogColor * 0.12 : u_fogColor;
     float d = distance(v_world, u_cameraPosition);
     float f;
     if (u_fog.x < 0.5)
@@ -110,7 +113,7 @@ vec3 Fog(vec3 c) {
         f = exp(-u_fog.w * d);
     else
         f = exp(-(u_fog.w * d) * (u_fog.w * d));
-    return mix(u_fogColor, c, f);
+    return mix(haze, c, f);
 }
 
 void main() {
@@ -459,14 +462,15 @@ void GlRenderBackend::UploadUi(const UiDrawList& ui) {
         const UiQuad& quad = ui.quads[q];
         float* v = uiVertices_.data() + q * 32;
         for (int c = 0; c < 4; ++c) {
+            const bool top = quad.hasTopColor && (c == 1 || c == 2);
             v[c * 8 + 0] = quad.corners[c].x;
             v[c * 8 + 1] = quad.corners[c].y;
             v[c * 8 + 2] = quad.corners[c].u;
             v[c * 8 + 3] = quad.corners[c].v;
-            v[c * 8 + 4] = quad.r;
-            v[c * 8 + 5] = quad.g;
-            v[c * 8 + 6] = quad.b;
-            v[c * 8 + 7] = quad.a;
+            v[c * 8 + 4] = top ? quad.topR : quad.r;
+            v[c * 8 + 5] = top ? quad.topG : quad.g;
+            v[c * 8 + 6] = top ? quad.topB : quad.b;
+            v[c * 8 + 7] = top ? quad.topA : quad.a;
         }
     }
     glBindVertexArray(uiVao_);

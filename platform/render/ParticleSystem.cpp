@@ -74,9 +74,23 @@ void ParticleSystem::CollisionModule::Reflect(ClassBuilder& r) {
         .Field("lifetimeLoss", &CollisionModule::lifetimeLoss).Field("sendCollisionMessages", &CollisionModule::sendCollisionMessages);
 }
 
+void ParticleSystem::ColorOverLifetimeModule::Reflect(ClassBuilder& r) {
+    r.Field("enabled", &ColorOverLifetimeModule::enabled).Field("color", &ColorOverLifetimeModule::color);
+}
+
 void ParticleSystem::Reflect(ClassBuilder& r) {
     r.Field("main", &ParticleSystem::main).Field("emission", &ParticleSystem::emission)
-        .Field("shape", &ParticleSystem::shape).Field("collision", &ParticleSystem::collision);
+        .Field("shape", &ParticleSystem::shape).Field("collision", &ParticleSystem::collision)
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
+}
+
+float ParticleSystem::Particle::AgeFraction() const {
+    if (!(startLifetime > 0.0f)) return 0.0f;
+    return Mathf::Clamp01(1.0f - remainingLifetime / startLifetime);
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    return colorOverLifetime.enabled ? p.startColor * colorOverLifetime.color.Evaluate(p.AgeFraction()) : p.startColor;
 }
 
 void ParticleSystem::OnEnable() {

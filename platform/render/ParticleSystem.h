@@ -4,6 +4,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/ClassInfo.h"
 #include "platform/core/Color.h"
+#include "platform/core/Gradient.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vector3.h"
 #include "platform/render/ParticleCollisionEvent.h"
@@ -124,6 +125,12 @@ public:
         bool sendCollisionMessages = false;
         static void Reflect(ClassBuilder& r);
     };
+    // Each particle's colour times `color` evaluated at its age (0 at birth, 1 at its end).
+    struct ColorOverLifetimeModule {
+        bool enabled = false;
+        Gradient color;
+        static void Reflect(ClassBuilder& r);
+    };
 
     // One live particle. Positions and velocities are in the simulation space: world, or the
     // system's own frame for Local.
@@ -135,12 +142,16 @@ public:
         Color startColor = Color::white;
         float remainingLifetime = 0.0f;  // dies when it reaches 0 while the system simulates
         float startLifetime = 0.0f;
+
+        // How far it is through its life: 0 at birth, 1 at its end (0 without a lifetime).
+        float AgeFraction() const;
     };
 
     MainModule main;
     EmissionModule emission;
     ShapeModule shape;
     CollisionModule collision;
+    ColorOverLifetimeModule colorOverLifetime;
 
     static void Reflect(ClassBuilder& r);
     void OnEnable() override;
@@ -157,6 +168,8 @@ public:
     bool IsAlive() const { return isEmitting() || !particles_.empty(); }
     float time() const { return static_cast<float>(time_); }  // seconds into the current cycle
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    // The colour a particle is drawn with: its start colour, over its life when that is on.
+    Color ColorOf(const Particle& p) const;
 
     // The live particles, read-only (the renderer's view).
     const std::vector<Particle>& particles() const { return particles_; }

@@ -12,6 +12,7 @@
 void ParticleSystemRenderer::Reflect(ClassBuilder& r) {
     Renderer::Reflect(r);
     r.Field("m_renderMode", &ParticleSystemRenderer::m_renderMode)
+        .Field("m_renderAlignment", &ParticleSystemRenderer::m_renderAlignment)
         .Field("m_mesh", &ParticleSystemRenderer::m_mesh)
         .Field("m_sprite", &ParticleSystemRenderer::m_sprite);
 }
@@ -38,13 +39,14 @@ bool ParticleSystemRenderer::GetWorldBounds(Vector3& min, Vector3& max) const {
     const Transform* t = transform();
     bool first = true;
     for (const ParticleSystem::Particle& p : ps->particles()) {
+        if (p.startSize <= 0.0f) continue;
         const Vector3 at = local ? t->TransformPoint(p.position) : p.position;
         const Vector3 r = Vector3::one * (p.startSize * 0.9f);
         min = first ? at - r : Vector3::Min(min, at - r);
         max = first ? at + r : Vector3::Max(max, at + r);
         first = false;
     }
-    return true;
+    return !first;
 }
 
 void ParticleSystemRenderer::Emit(DrawEmitter& out) const {
@@ -62,13 +64,21 @@ void ParticleSystemRenderer::Emit(DrawEmitter& out) const {
     // positions: confetti of size 20 is 20 reference pixels wide.
     const float sizeScale = out.inCanvas() ? std::fabs(t->lossyScale().x) : 1.0f;
     for (const ParticleSystem::Particle& p : ps->particles()) {
+        if (p.startSize <= 0.0f) continue;
         const Vector3 at = local ? t->TransformPoint(p.position) : p.position;
         Quaternion turn;
         switch (m_renderMode) {
-            case ParticleSystemRenderMode::Billboard: turn = out.cameraRotation() * Quaternion::Euler(0, 0, p.rotation3D.z); break;
+            case ParticleSystemRenderMode::Billboard:
+                switch (m_renderAlignment) {
+                    case ParticleSystemRenderSpace::View: turn = out.cameraRotation() * Quaternion::Euler(0, 0, p.rotation3D.z); break;
+                    case ParticleSystemRenderSpace::World: turn = Quaternion::Euler(p.rotation3D); break;
+                    case ParticleSystemRenderSpace::Local: turn = t->rotation() * Quaternion::Euler(p.rotation3D); break;
+                }
+                break;
             case ParticleSystemRenderMode::HorizontalBillboard: turn = Quaternion::Euler(90, p.rotation3D.y, 0); break;
             case ParticleSystemRenderMode::Mesh: turn = frame * Quaternion::Euler(p.rotation3D); break;
         }
-        out.AddModel(*shapeModel, material, Matrix4x4::TRS(at, turn, Vector3::one * (p.startSize * sizeScale)), nullptr, p.startColor, shape);
+        out.AddModel(*shapeModel, material, Matrix4x4::TRS(at, turn, Vector3::one * (p.startSize * sizeScale)), nullptr,
+                     ps->ColorOf(p), shape);
     }
 }

@@ -8,7 +8,7 @@
 // The GPU programs the renderer has. Materials pick one through their shader.
 enum class ShaderProgram {
     Lit,         // day: ambient + one directional light + fog
-    Night,       // darker ambient and light; emissive vertices (windows, lamps) glow
+    Night,       // darker ambient, light and fog; emissive vertices (windows, lamps) glow
     Fill,        // lit; world heights above _MinY + (_MaxY - _MinY) * _Fill drawn in _TintColor (_Fill >= 1: none)
     Background,  // a full-screen vertical blend from _Color1 (bottom) to _Color0 (top)
     Unlit,       // flat colour: sprites, particles, health bars

@@ -215,6 +215,20 @@ void CanvasBuilder::Quad(const Rect& rect, const Rect& uv, const Color& color, s
     Quad(positions, uvs, color, texture);
 }
 
+void CanvasBuilder::Quad(const Rect& rect, const Rect& uv, const Color& bottom, const Color& top, std::uint32_t texture) {
+    if (!draw_ || (bottom.a <= 0.0f && top.a <= 0.0f)) return;
+    const size_t before = list_.quads.size();
+    Quad(rect, uv, Color(bottom.r, bottom.g, bottom.b, std::max(bottom.a, top.a)), texture);
+    if (list_.quads.size() == before) return;  // clipped away
+    UiQuad& q = list_.quads.back();
+    q.a = std::clamp(bottom.a, 0.0f, 1.0f);
+    q.hasTopColor = true;
+    q.topR = top.r;
+    q.topG = top.g;
+    q.topB = top.b;
+    q.topA = std::clamp(top.a, 0.0f, 1.0f);
+}
+
 void CanvasBuilder::Quad(const Vector2 positions[4], const Vector2 uvs[4], const Color& color, std::uint32_t texture) {
     if (!draw_ || color.a <= 0.0f) return;
     UiQuad q;

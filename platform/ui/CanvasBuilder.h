@@ -45,6 +45,8 @@ public:
     // rect, or four corners with their UVs in drawing order).
     void Quad(const Rect& rect, const Rect& uv, const Color& color, std::uint32_t texture);
     void Quad(const Vector2 positions[4], const Vector2 uvs[4], const Color& color, std::uint32_t texture);
+    // A rect blended from `bottom` along its lower edge to `top` along its upper edge.
+    void Quad(const Rect& rect, const Rect& uv, const Color& bottom, const Color& top, std::uint32_t texture);
     // The graphic's colour times its renderer colour, alpha times the canvas groups above it.
     Color VertexColor(const Graphic& graphic) const;
     // A sprite by name; an unknown name is reported once and draws plain.

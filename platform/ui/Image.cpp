@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/render/Material.h"
 #include "platform/ui/CanvasBuilder.h"
 #include "platform/ui/SpriteAtlas.h"
 
@@ -19,6 +20,7 @@ const EnumNameTable& ReflectEnum(Image::FillMethod) {
 
 void Image::Reflect(ClassBuilder& r) {
     Graphic::Reflect(r);
+    r.Field("m_material", &Image::m_material);
     r.Field("m_sprite", &Image::m_sprite);
     r.Field("m_type", &Image::m_type);
     r.Field("m_fillMethod", &Image::m_fillMethod);
@@ -28,11 +30,41 @@ void Image::Reflect(ClassBuilder& r) {
     r.Field("m_pixelsPerUnitMultiplier", &Image::m_pixelsPerUnitMultiplier);
 }
 
+Image::Image() = default;
+Image::~Image() = default;
+
+Material* Image::sharedMaterial() const {
+    if (instance_ && instanceSource_ == m_material) return instance_.get();
+    return m_material.get();
+}
+
+void Image::SetSharedMaterial(Material* value) {
+    m_material = Ref<Material>(value);
+    instance_.reset();
+    instanceSource_ = nullptr;
+}
+
+Material* Image::material() {
+    if (instance_ && instanceSource_ == m_material) return instance_.get();
+    if (!m_material) return nullptr;
+    instance_.reset(Material::CopyOf(*m_material));
+    instanceSource_ = m_material;
+    return instance_.get();
+}
+
 void Image::SetFillAmount(float value) { m_fillAmount = std::clamp(value, 0.0f, 1.0f); }
 
 void Image::Populate(CanvasBuilder& out, const Rect& rect) {
     const SpriteInfo& sprite = out.Sprite(m_sprite);
-    const Color color = out.VertexColor(*this);
+    Color color = out.VertexColor(*this);
+    if (const Material* mat = sharedMaterial()) {
+        const Material::Look& look = mat->look();
+        if (look.program == ShaderProgram::Background) {
+            out.Quad(rect, sprite.uv, color * look.color2, color * look.color, sprite.texture);
+            return;
+        }
+        color = color * look.color;
+    }
     switch (m_type) {
         case Type::Simple: out.Quad(rect, sprite.uv, color, sprite.texture); return;
         case Type::Sliced: PopulateSliced(out, rect, sprite, color); return;

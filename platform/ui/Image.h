@@ -1,14 +1,19 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "platform/core/Ref.h"
 #include "platform/ui/Graphic.h"
 
+class Material;
 struct SpriteInfo;
 
 // A coloured rect, optionally showing one of the UI's procedural sprites ("panel", "circle",
 // "coin", "star", "check", "lock"; empty = plain colour). Sliced keeps a sprite's corners
 // unstretched (the rounded panel); Filled shows only fillAmount of it, like a health or
-// progress bar or a radial timer.
+// progress bar or a radial timer. A material multiplies the colour by its own; one with the
+// background shader paints the rect as a vertical blend from "_Color1" (bottom) to "_Color0"
+// (top), a two-colour backdrop.
 class Image : public Graphic {
 public:
     enum class Type { Simple = 0, Sliced = 1, Filled = 2 };
@@ -19,6 +24,16 @@ public:
     enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
     static void Reflect(ClassBuilder& r);
+    Image();
+    ~Image() override;
+
+    // The material the image draws with: its own copy once material() made one, else the
+    // shared one (none: plain colour).
+    Material* sharedMaterial() const;
+    void SetSharedMaterial(Material* value);  // drops the image's own copy
+    // The image's own copy, made from the shared material on first use, so that changing it
+    // leaves the shared asset and every other image as they were. Null without a material.
+    Material* material();
 
     const std::string& sprite() const { return m_sprite; }
     void SetSprite(const std::string& name) { m_sprite = name; }
@@ -43,6 +58,9 @@ private:
     void PopulateFilled(CanvasBuilder& out, const Rect& rect, const SpriteInfo& sprite, const Color& color);
     void PopulateRadial(CanvasBuilder& out, const Rect& rect, const SpriteInfo& sprite, const Color& color);
 
+    Ref<Material> m_material;
+    std::unique_ptr<Material> instance_;
+    Ref<Material> instanceSource_;  // the shared material the copy was made from
     std::string m_sprite;
     Type m_type = Type::Simple;
     FillMethod m_fillMethod = FillMethod::Radial360;

@@ -40,6 +40,9 @@ struct UiQuad {
     UiVertex corners[4];
     // Straight (not premultiplied) RGBA 0..1; alpha already includes every canvas group above.
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+    // A vertical blend: corners 1 and 2 (the top edge of a plain rect) take this colour instead.
+    bool hasTopColor = false;
+    float topR = 1.0f, topG = 1.0f, topB = 1.0f, topA = 1.0f;
     std::uint32_t texture = kUiTextureWhite;
     bool hasClip = false;
     UiRect clip;

@@ -74,6 +74,15 @@ else
   echo "FAIL validate-reports-every-file (exit $rc)"; echo "$out"; failures=$((failures + 1))
 fi
 expect missing-content 2 "does not exist" -- "$bin" --validate --content "$work/nowhere"
+# A car route of one point and a splat effect without its particle systems: each error names
+# the file and the object.
+mkdir -p "$work/routes/prefabs"
+printf '{"name": "Street", "children": [{"name": "Route", "components": [{"type": "MoveBetweenPoints", "fields": {"m_movePoints": ["P0"], "m_movedRigidbogy": "Route/Body"}}], "children": [{"name": "Body", "components": [{"type": "Rigidbody"}]}, {"name": "P0"}]}, {"name": "P0"}]}' > "$work/routes/prefabs/street.json"
+printf '{"name": "Fx", "components": [{"type": "ParticleSplat"}]}' > "$work/routes/prefabs/fx.json"
+expect validate-bad-route 2 "prefabs/street.json: Route:MoveBetweenPoints: m_movePoints: a route needs at least two way points" -- \
+  "$bin" --validate --content "$work/routes"
+expect validate-bad-splat 2 "prefabs/fx.json: \\.:ParticleSplat: m_particleSystem: the emitter" -- \
+  "$bin" --validate --content "$work/routes"
 
 # mangle NAME FILE PYTHON: a copy of the shipped content in $work/NAME whose FILE is replaced
 # by what PYTHON prints; it reads the file's JSON as `d` (None when it is not JSON).
@@ -145,14 +154,16 @@ expect deep-remote-settings 0 "not used: the answer is not usable JSON: nested d
 
 expect levels-needs-autoplay 2 "--levels needs --autoplay" -- "$bin" --headless --levels 2 --content "$content"
 
-# The bot, headless. report_check FILE FIRST_LEVEL LEVELS MIN_WON: standard output holds one
-# JSON line per try for the stored levels FIRST_LEVEL... (a lost level is tried again, at
+# The bot, headless. report_check FILE FIRST_LEVEL LEVELS MIN_WON [CARS]: standard output holds
+# one JSON line per try for the stored levels FIRST_LEVEL... (a lost level is tried again, at
 # most three times, then skipped), every line complete and consistent with its template, and
-# at least MIN_WON of the LEVELS levels won.
+# at least MIN_WON of the LEVELS levels won. Every level has coins on the bot's way. With
+# CARS, the car that crosses the second stage of level 1 runs a member over there.
 report_check() {
-  python3 - "$1" "$2" "$3" "$4" "$content" <<'PY'
+  python3 - "$1" "$2" "$3" "$4" "$content" "${5:-}" <<'PY'
 import json, sys
-path, first, count, min_won, content = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+path, first, count, min_won, content, cars = (sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]),
+                                              sys.argv[5], sys.argv[6])
 lines = open(path).read().splitlines()
 scene = json.load(open(content + "/scenes/main.json"))
 assets = next(c for o in scene["objects"] for c in o.get("components", []) if c["type"] == "AssetCointainer")
@@ -183,6 +194,9 @@ for r in reports:
         assert r["finale_seconds"] >= 2.0, r
     else:
         assert r["outcome"] == "lost" and r["crowd"] == 0, r
+    assert r["coins"] > 0, "no coin collected: %r" % r
+    if cars and r["template"] == "level1":
+        assert r["lost_per_stage"][1] >= 1, "nobody run over on level 1's crossing: %r" % r
 for level in range(first, first + count):
     tries = [r["try"] for r in reports if r["level"] == level]
     assert tries == list(range(1, len(tries) + 1)), "level %d tries %r" % (level, tries)
@@ -201,12 +215,13 @@ rc=$?
 if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1 1; then echo "ok   autoplay-continues-stored-level"; else
   echo "FAIL autoplay-continues-stored-level (exit $rc)"; head -5 "$work/run2.err"; failures=$((failures + 1)); fi
 # Every level template is won from seed 7, and at least four of the five from another seed.
-for pair in "7 5" "11 4"; do
-  set -- $pair
+# From seed 7 the car crossing level 1's second stage runs a member over.
+for run in "7 5 cars" "11 4"; do
+  set -- $run
   checks=$((checks + 1))
   "$bin" --headless --autoplay --levels 5 --seed "$1" --content "$content" --data-dir "$work/all$1" >"$work/all$1.out" 2>"$work/all$1.err"
   rc=$?
-  if [ $rc -eq 0 ] && report_check "$work/all$1.out" 1 5 "$2"; then echo "ok   autoplay-wins-seed-$1"; else
+  if [ $rc -eq 0 ] && report_check "$work/all$1.out" 1 5 "$2" "${3:-}"; then echo "ok   autoplay-wins-seed-$1"; else
     echo "FAIL autoplay-wins-seed-$1 (exit $rc)"; cat "$work/all$1.out"; failures=$((failures + 1)); fi
 done
 # One level played twice from one seed gives the same report line.

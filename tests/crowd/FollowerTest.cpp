@@ -315,18 +315,20 @@ TEST_P(FollowerKillTest, KillObjectsKillOnlyJoinedMembersOutsideAFight) {
     GameObject* car = GameObject::Create("Car");
     auto* route = car->AddComponent<MoveBetweenPoints>();
     route->m_isWorking = true;
-    car->tag = "Kill";
     GameObject* body = GameObject::Create("Body");
     body->tag = "Kill";
     body->transform()->SetParent(car->transform());
     body->transform()->SetPosition({0.7f, 0.9f, 0});
+    auto* carBody = body->AddComponent<Rigidbody>();
+    carBody->SetIsKinematic(true);
+    route->m_movedRigidbogy = Ref<Rigidbody>(carBody);
     auto* box = body->AddComponent<BoxCollider>();
     box->SetSize({1, 1, 1});
     box->SetIsTrigger(c.trigger);
     Steps(3);
     EXPECT_EQ(f->m_cantMove, c.dies);
     EXPECT_EQ(route->m_isWorking, !c.dies) << "a car that killed stops";
-    EXPECT_EQ(car->tag, c.dies ? "Untagged" : "Kill");
+    EXPECT_EQ(body->tag, c.dies ? "Untagged" : "Kill") << "and no longer kills";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contacts, FollowerKillTest,

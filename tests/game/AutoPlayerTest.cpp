@@ -214,4 +214,24 @@ TEST_F(AutoPlayerTest, AFinaleThatNeverReportsTheWinEndsTheLevelAsFinaleAndSkips
     EXPECT_EQ(Stats::Instance().level(), 2) << "skipped";
 }
 
+// A member who leaves the crowd while walking counts for the stage being walked, even when
+// the people at a target join in the same frame.
+TEST_F(AutoPlayerTest, LossesAreCountedPerStageEvenWhenOthersJoinInTheSameFrame) {
+    bot->m_fightWaitSeconds = 0.5f;
+    BootPlayable({LevelTemplate("Level", {})});
+    RunUntil([&] { return Level() && Level()->GetLevelIndex() == 1; }, 30.0f);
+    ASSERT_EQ(Level()->GetLevelIndex(), 1);
+    Frames(5);
+    const int before = Crowd();
+    ASSERT_GE(before, 2);
+    LevelController::RemoveFollower(Member(1));
+    Join(Member(0)->transform()->position());
+    Frames(1);
+    EXPECT_EQ(Crowd(), before);
+    EXPECT_EQ(bot->MembersLost(), 1);
+    RunUntil([&] { return !reports.empty(); }, 90.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].lostPerStage, (std::vector<int>{0, 1, 0}));
+}
+
 }  // namespace

@@ -150,7 +150,7 @@ protected:
                 person->tag = "Follower";
                 person->AddComponent<SkinChange>();
                 person->AddComponent<Follower>();
-                group->m_EnabledObjects.emplace_back(person);
+                group->m_objects.emplace_back(person);
             }
             target->m_people = Ref<GameObject>(people);
             part->m_target = Ref<Target>(target);

@@ -1,4 +1,4 @@
-"""Materials, the crowd-member template and the coin."""
+"""Materials and the crowd-member template."""
 from .common import comp, mesh, obj, write
 
 def materials():
@@ -45,18 +45,13 @@ def follower():
             comp("Follower", m_skinnedMeshRenderer="Model:SkinnedMeshRenderer",
                  m_StartMateril="@materials/person_day", m_JoinedMaterial="@materials/person_joined",
                  m_healthBarYOffset=2.5),
+            # On the member itself, where joining looks for it: every model under it takes the
+            # level's day or night shader, at the start and again with the joined material.
+            comp("DayNightMatSwitch", m_useDayNightShader=True),
         ],
         children=[obj("Model", components=[
             comp("Animator", m_controller="@animators/person"),
             comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/person_day",
                  m_rightHand="Model/Hand R", m_leftHand="Model/Hand L", m_shadowRadius=0.45),
-            comp("DayNightMatSwitch"),
             comp("PunchEvent"),
         ], children=[obj("Hand R", [0.3, 1.0, 0.1]), obj("Hand L", [-0.3, 1.0, 0.1])])]))
-
-
-def coin():
-    # A trigger to collect it by; the second child is the model it lands on (its hull).
-    write("prefabs/coin", obj("Coin", components=[comp("BoxCollider", m_isTrigger=True, m_size=[0.8, 0.8, 0.8], m_center=[0, 0.5, 0])],
-                              children=[obj("Shine", [0, 0.5, 0], active=False),
-                                        mesh("Model", "cylinder", [0, 0.5, 0], [0.4, 0.05, 0.4], "@materials/coin", rot=[90, 0, 0])]))

@@ -1,7 +1,7 @@
-"""Fights and breakables: the gunman and the boss, weapons and bullets, kill and confetti
-effects, the health bar, the piece template, destructible props (the parked car is a
-vehicle: vehicles.py), weapon pickups, enemy squads, the gang base and the boss base. Levels
-place them through the small builders at the end (squad, prop, pickup, gang, boss_base)."""
+"""Fights and breakables: the gunman and the boss, weapons and bullets, confetti, the health
+bar, the piece template, destructible props (the parked car is a vehicle: vehicles.py), weapon
+pickups, enemy squads, the gang base and the boss base. Levels place them through the small
+builders at the end (squad, prop, pickup, gang, boss_base)."""
 from .common import CAM_PITCH, comp, mesh, obj, placed, write
 
 PERSON_CAPSULE = dict(m_radius=0.3, m_height=1.8, m_center=[0, 0.9, 0])
@@ -93,20 +93,8 @@ def particles(burst, lifetime, speed, size, colors, radius=0.2, duration=0.3, gr
                 shape={"shapeType": shape, "radius": radius, "angle": angle})
 
 
-KILL_COLORS = {
-    "red": ("#FF1744", "#B71C1C"),
-    "yellow": ("#FFEA00", "#FF9100"),
-    "gray": ("#E0E0E0", "#616161"),
-}
-
-
 def effects():
-    for colour, pair in KILL_COLORS.items():
-        for time in ("day", "night"):
-            # A splash of blobs thrown up and out, falling back: a person knocked out.
-            write("prefabs/fx/kill_%s_%s" % (colour, time), obj("Kill Fx", components=[
-                particles(burst=16, lifetime=(0.35, 0.7), speed=(2.0, 4.5), size=(0.12, 0.3), colors=pair, gravity=0.8),
-                comp("ParticleSystemRenderer", m_sprite="blob", m_material="@materials/fx_particle")]))
+    """The win confetti and the pieces of broken objects (kill effects are level objects)."""
     confetti_colors = ("#FF4081", "#40C4FF")
     # The win confetti: a fountain of paper bits. The marker camera's rotation is the clone's;
     # the fountain is turned back to point up from under a camera pitched like the markers.
@@ -157,6 +145,8 @@ def gunman():
             comp("SkinChange", m_root="Model/Hand R", m_root2="Model/Hand L"),
             comp("GungmanAnim", m_animator="Model:Animator"),
             comp("Gunman", m_gungmanAnim=":GungmanAnim", m_rb=":Rigidbody", m_healthBarYOffset=2.5),
+            # The gang and the gunmen released from crashed cars take the night look.
+            comp("DayNightMatSwitch", m_useDayNightShader=True),
         ],
         children=[person_model("@materials/gang")]))
 

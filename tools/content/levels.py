@@ -4,10 +4,15 @@ import math
 
 from . import combat
 from .common import CAM_BACK, CAM_PITCH, CAM_UP, GROUND_WIDTH, BORDER_X, comp, mesh, obj, r, write
+from .objects import CROSSING_GAP, dress
 from .vehicles import parked_car, police, police_trigger
 
 # A car at least this far to the side of a stage's line stands at the kerb.
 KERB_SIDE = 4.0
+
+# The finish target stands this high above the road: splat marks are laid half a unit below
+# the current target, just on the road.
+TARGET_LIFT = 0.52
 
 
 class Stage:
@@ -88,10 +93,24 @@ def things_of(stage):
     return out
 
 
+def wall_segments(length, gaps):
+    """Stretches of a stage's wall, from 2 before its start to 2 past its end, open at the gaps."""
+    cuts = sorted((g - CROSSING_GAP / 2, g + CROSSING_GAP / 2) for g in gaps)
+    out, a = [], -2.0
+    for lo, hi in cuts:
+        if lo > a:
+            out.append((a, lo))
+        a = max(a, hi)
+    if length + 2.0 > a:
+        out.append((a, length + 2.0))
+    return out
+
+
 def level(name, stages, gang, night=False, boss=None, three_point_way=False, ramps=(), police_at=()):
     """`gang`: the weapons of the final gang's gunmen ("hand", "pistol", "rifle"); with
     `boss`, the crowd the boss fight plans for instead. `police_at`: (stage, side) of each
     police car."""
+    dressing = dress(name, stages, night, ramps)
     ground_mat = "@materials/ground_night" if night else "@materials/ground"
     children = []
     ground = []
@@ -115,10 +134,12 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
         mid = [(s.start[0] + s.target[0]) / 2, 0, (s.start[2] + s.target[2]) / 2]
         walls = []
         for w, sign in (("Left", -1), ("Right", 1)):
-            p = add(mid, [side[0], 0, side[1]], sign * BORDER_X)
-            walls.append(obj("Wall " + w, local([p[0], 1.0, p[2]]), [0, yaw, 0], [0.3, 2.0, length + 4], [
-                comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
-                comp("MeshRenderer", m_mesh="cube", m_material="@materials/border")]))
+            for i, (a, b) in enumerate(wall_segments(length, dressing.crossings[k])):
+                p = add(add(s.start, [dx, 0, dz], (a + b) / 2), [side[0], 0, side[1]], sign * BORDER_X)
+                walls.append(obj("Wall " + w + ("" if i == 0 else " %d" % (i + 1)), local([p[0], 1.0, p[2]]), [0, yaw, 0],
+                                 [0.3, 2.0, b - a], [
+                                     comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
+                                     comp("MeshRenderer", m_mesh="cube", m_material="@materials/border")]))
         if k == 0:
             p = add(s.start, [dx, 0, dz], -6.0)
             walls.append(obj("Wall Back", local([p[0], 1.0, p[2]]), [0, yaw, 0], [GROUND_WIDTH, 2.0, 0.3], [
@@ -132,16 +153,17 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
             p = add(add(s.target, off), [dx, 0, dz], 1.5 + row * 1.1)
             rel = [p[0] - s.target[0], 0, p[2] - s.target[2]]
             people.append({"prefab": "prefabs/follower", "name": "Person %d" % i,
-                           "transform": {"position": r(rel), "rotation": r([0, yaw + 180, 0])}})
+                           "transform": {"position": r([rel[0], -TARGET_LIFT, rel[2]]), "rotation": r([0, yaw + 180, 0])}})
         tpos = local(s.target)
+        tpos[1] += TARGET_LIFT
         target = obj("Target", tpos, None, None, [
-            comp("BoxCollider", m_isTrigger=True, m_size=[GROUND_WIDTH - 2, 4.0, 2.0], m_center=[0, 2.0, 0]),
+            comp("BoxCollider", m_isTrigger=True, m_size=[GROUND_WIDTH - 2, 4.0, 2.0], m_center=[0, 2.0 - TARGET_LIFT, 0]),
             comp("Target", m_sign1="Sign1", m_sign2="Sign2", m_sign1Mat="Sign1", m_sign2Mat="Sign2",
                  m_signRing="Ring", m_people="People", m_rotateSpeed=30.0),
         ], [
-            mesh("Sign1", "cylinder", [-5.5, 2.5, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
-            mesh("Sign2", "cylinder", [5.5, 2.5, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
-            obj("Ring", [0, 0.05, 0], None, [4.0, 0.02, 4.0],
+            mesh("Sign1", "cylinder", [-5.5, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
+            mesh("Sign2", "cylinder", [5.5, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
+            obj("Ring", [0, 0.05 - TARGET_LIFT, 0], None, [4.0, 0.02, 4.0],
                 [comp("MeshRenderer", m_mesh="cylinder", m_material="@materials/ring")], active=False),
         ])
         people_group = obj("People", [0, 0, 0], None, None, [comp("Character")], people)
@@ -149,7 +171,7 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
         stage_children = [
             obj("Start", [0, 0, 0], [0, yaw, 0]),
             obj("Cam", local(cam), [CAM_PITCH, 0, 0], None, [comp("Camera", m_fieldOfView=60.0)]),
-            obj("Border", children=walls),
+            obj("Border", components=[comp("DayNightMatSwitch", m_useDayNightShader=True)], children=walls),
             target,
         ] + things_of(s)
         stage_fields = {
@@ -159,7 +181,9 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
             "m_camera": "Cam",
             "m_partBorder": "Border",
         }
+        stage_children += dressing.per_stage[k]
         stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0))
+        stage_fields.update(dressing.stage_fields[k])
         if three_point_way and k == 0:
             # The way's three points are laid from this stage's start and target when the level starts.
             stage_children.append(obj("Way", children=[obj("P0"), obj("P1"), obj("P2")],
@@ -177,7 +201,7 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
             if isinstance(v, str):
                 tf[key] = prefix + "Target/" + v
         group = tgt["children"][-1]
-        group["components"][0].setdefault("fields", {})["m_EnabledObjects"] = [
+        group["components"][0].setdefault("fields", {})["m_objects"] = [
             prefix + "Target/People/Person %d" % i for i in range(s.allies)]
         children.append(stage_obj)
 
@@ -223,6 +247,8 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
         children.append(obj("Night Light", components=[comp("Light", m_type="Directional", m_color="#8090C0",
                                                             m_intensity=0.4)]))
         level_fields["m_levelLight"] = "Night Light"
+    children.extend(dressing.root)
+    level_fields.update(dressing.level_fields)
 
     write("prefabs/levels/" + name, obj(name, components=[comp("LevelController", **level_fields)], children=children))
 
@@ -233,39 +259,40 @@ def chain(points, allies, things=None):
 
 
 LEVELS = [
-    # Level 1: three straight stages; a crate and barrels, a small squad, a car across the road,
-    # cars parked at the kerb, a kiosk; a police car on the second stage.
+    # Level 1: three straight stages; a crate and barrels, a car across the road and a small
+    # squad past the crossing street, cars parked at the kerb, a kiosk; a police car on the
+    # second stage.
     ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0], [
-        [("prop", 11, 2.0, "crate"), ("prop", 20, -2.0, "barrels"), ("car", 24, 5.0)],
-        [("squad", 13, 0.0, "hand", 2), ("car", 22, 2.5, "Follower", 2), ("car", 26, -5.0)],
-        [("prop", 9, -2.0, "kiosk"), ("car", 13, 5.0), ("squad", 19, 0.5, "hand", 3), ("prop", 27, 4.5, "crate")],
+        [("prop", 11, 2.0, "crate"), ("prop", 20, -2.0, "barrels"), ("car", 24, 4.5)],
+        [("car", 19, -2.5, "Follower", 2), ("squad", 23, 0.0, "hand", 2), ("car", 27, -4.5)],
+        [("prop", 9, -2.0, "kiosk"), ("car", 13, 4.5), ("squad", 19, 0.5, "hand", 3), ("prop", 27, 4.5, "crate")],
     ]), gang=["hand", "hand", "pistol"], ramps=[([-4.5, 0, 15], 0)], police_at=[(1, 1)])),
     # Level 2: four stages with a bend to the right and back; a pistol to pick up, an armed squad.
     ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0], [
-        [("prop", 10, -2.0, "barrels"), ("car", 19, 2.0, "Follower", 2), ("car", 23, -5.0)],
-        [("squad", 11, 0.0, "hand", 2), ("car", 15, 5.0), ("pickup", 20, 0.0, "pistol")],
+        [("prop", 10, -2.0, "barrels"), ("car", 19, 2.0, "Follower", 2), ("car", 23, -4.5)],
+        [("squad", 11, 0.0, "hand", 2), ("car", 15, 4.5), ("pickup", 20, 0.0, "pistol")],
         [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 2.5, "crate")],
-        [("prop", 8, -2.0, "kiosk"), ("car", 12.5, -5.0), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 4.0, "barrels")],
+        [("prop", 8, -2.0, "kiosk"), ("car", 12.5, -4.5), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 4.0, "barrels")],
     ]), gang=["hand", "pistol", "hand", "rifle", "pistol"], ramps=[([4.5, 0, 15], 0)], police_at=[(2, -1)])),
     # Level 3: the night level; squads with fists and pistols, parked cars.
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
-        [("prop", 10, 2.0, "crate"), ("car", 15, 5.0), ("car", 20, -2.5, "Follower", 2)],
-        [("squad", 10, 0.0, "hand", 3), ("car", 16, -5.0), ("squad", 22, 0.0, "pistol", 2), ("car", 27, 5.0)],
+        [("prop", 10, 2.0, "crate"), ("car", 15, 4.5), ("car", 20, -2.5, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 3), ("car", 16, -4.5), ("squad", 22, 0.0, "pistol", 2), ("car", 27, 4.5)],
         [("prop", 9, 2.0, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -4.5, "barrels")],
     ]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
     # Level 4: five stages, a rifle on the way, a police car and the biggest gang.
     ("level4", dict(stages=chain([[0, 0, 0], [0, 0, 28], [0, 0, 56], [6, 0, 84], [6, 0, 112], [6, 0, 140]],
                                  [3, 3, 4, 4, 0], [
         [("prop", 10, 2.0, "barrels"), ("car", 19, -2.0, "Follower", 2)],
-        [("squad", 10, 0.0, "hand", 2), ("car", 19, -2.0, "Follower", 3), ("car", 24, 5.0)],
-        [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -5.0)],
+        [("squad", 10, 0.0, "hand", 2), ("car", 19, -2.0, "Follower", 3), ("car", 24, 4.5)],
+        [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -4.5)],
         [("prop", 9, -2.5, "kiosk"), ("squad", 19, 0.0, "rifle", 3)],
-        [("car", 9, -2.0, "Follower", 3), ("car", 15, -5.0), ("squad", 19, 0.0, "hand", 5), ("prop", 26, 4.5, "crate")],
+        [("car", 9, -2.0, "Follower", 3), ("car", 15, -4.5), ("squad", 19, 0.0, "hand", 5), ("prop", 26, 4.5, "crate")],
     ]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "rifle", "pistol"],
         ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)], police_at=[(3, 1)])),
     # Level 5: the boss level; its way is laid automatically from the first stage.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0], [
-        [("prop", 12, 2.0, "crate"), ("car", 24, -2.0, "Follower", 3), ("car", 32, -5.0), ("car", 36, 5.0)],
+        [("prop", 12, 2.0, "crate"), ("car", 24, -2.0, "Follower", 3), ("car", 32, -4.5), ("car", 36, 4.5)],
         [("squad", 7, 0.0, "hand", 3), ("prop", 13, -2.0, "barrels")],
         [("prop", 8, 2.0, "kiosk"), ("prop", 14, -4.5, "crate")],
     ]), gang=[], boss=10, three_point_way=True)),

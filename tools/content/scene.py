@@ -15,11 +15,11 @@ def main_scene(skin_list, gun_list):
         m.pop("components", None)
         m.pop("children", None)
     colors = [
-        {"buildingColor": "#D9CBB0", "buildingColor2": "#A7B8C9", "carsColor": "#E74C3C", "fogColor": "#CFE3F2",
+        {"buildingColor": "#D9CBB0", "buildingColor2": "#A7B8C9", "carsColor": "#E74C3C", "fogColor": "#9CC9EE",
          "ambientColor": "#8A96A8", "backgroundColor": "#9CC9EE"},
-        {"buildingColor": "#E8B98A", "buildingColor2": "#C77D5A", "carsColor": "#3498DB", "fogColor": "#F3D9B8",
+        {"buildingColor": "#E8B98A", "buildingColor2": "#C77D5A", "carsColor": "#3498DB", "fogColor": "#F2C291",
          "ambientColor": "#9A8A7A", "backgroundColor": "#F2C291"},
-        {"buildingColor": "#B0C4B1", "buildingColor2": "#6F8F7A", "carsColor": "#F1C40F", "fogColor": "#D5E8D4",
+        {"buildingColor": "#B0C4B1", "buildingColor2": "#6F8F7A", "carsColor": "#F1C40F", "fogColor": "#A8D5BA",
          "ambientColor": "#7E9283", "backgroundColor": "#A8D5BA"},
     ]
     objects = [
@@ -28,8 +28,10 @@ def main_scene(skin_list, gun_list):
             comp("Camera", m_fieldOfView=60.0, m_farClipPlane=300.0),
             comp("CameraController"), comp("CameraScaler")], tag="MainCamera"),
         obj("Sun", None, [50, -30, 0], None, [comp("Light", m_type="Directional", m_intensity=1.0)]),
+        # The far city fades into the sky, so the level's end never shows.
         obj("Render Settings", components=[comp("RenderSettings", m_ambientLight="#8A96A8", m_fog=True,
-                                                m_fogColor="#CFE3F2")]),
+                                                m_fogColor="#9CC9EE", m_fogStartDistance=28.0,
+                                                m_fogEndDistance=58.0)]),
         obj("Follower Saver", components=[comp("FollowerSaver", m_followerBaseForWin="Crowd Formation")]),
         obj("Crowd Formation", children=formation),
         obj("Helicopter Starter", components=[comp("HelicopterStarter", m_helicopterPref="@prefabs/helicopter:Helicopter")]),
@@ -41,6 +43,7 @@ def main_scene(skin_list, gun_list):
             m_gunSkins=gun_list,
             m_follower="@prefabs/follower:Follower",
             m_enemy="@prefabs/gunman:Gunman",
+            m_line="@prefabs/objects/line_height:LineHeight",
             m_confetti="@prefabs/fx/confetti",
             m_confettiLong="@prefabs/fx/confetti_long",
             m_bullet="@prefabs/bullet",
