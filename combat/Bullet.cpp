@@ -69,7 +69,9 @@ void Bullet::Hit(Collider* other) {
         if (Unit* unit = UnitOf(other)) unit->BulletHit(m_damage);
         m_isUsed = true;
         Object::Destroy(gameObject());
-    } else if (!target->CompareTag("Bullet")) {
+    } else if (!target->CompareTag("Bullet") && !other->isTrigger()) {
+        // A solid thing eats the shot; volumes (coins, start zones, pickups) do not: an unseen
+        // zone between a gunman and the crowd would stop every shot both ways.
         Object::Destroy(gameObject());
     }
 }

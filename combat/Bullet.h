@@ -6,8 +6,8 @@
 #include "platform/core/Ref.h"
 
 // A fired bullet: it passes through its own side, hurts the first person of the other side
-// it meets and is gone when it meets anything else. It flies 1.4 units a physics step, more
-// than a person is wide, so besides its trigger it sweeps the stretch it is about to fly.
+// it meets and is gone when it meets anything else solid. It flies 1.4 units a physics step,
+// more than a person is wide, so besides its trigger it sweeps the stretch it is about to fly.
 class Bullet : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);

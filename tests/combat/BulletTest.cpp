@@ -87,6 +87,20 @@ TEST_F(BulletTest, AWallEatsTheShotAndAMissGoesAfterTwoSeconds) {
     EXPECT_EQ(Bullets(), 0);
 }
 
+TEST_F(BulletTest, AVolumeInTheWayLetsTheShotThrough) {
+    GameObject* volume = GameObject::Create("Coin");
+    volume->transform()->SetPosition({0, 1, 6});
+    auto* box = volume->AddComponent<BoxCollider>();
+    box->SetSize({1.6f, 1.6f, 1.6f});
+    box->SetIsTrigger(true);
+    Gunman* behind = StandingGunman(9.0f);
+    Frames(1);
+    Shoot({0, 0, 30}, 25.0f, true);
+    Frames(30);
+    EXPECT_EQ(behind->GetUnit()->m_hpAmount, 300.0f - 25.0f);
+    EXPECT_EQ(Bullets(), 0);
+}
+
 TEST_F(BulletTest, ShotsFlyLevelAtTheMuzzleHeightWhateverTheTargetsHeight) {
     Frames(1);
     Shoot({0, 5, 30}, 25.0f, true);
