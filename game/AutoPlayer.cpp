@@ -258,12 +258,15 @@ bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
 
     if (m_errand.squad && !NearestMember(*m_errand.squad, leader)) m_errand = {};  // beaten
     if (m_errand.prop && !m_errand.prop->Alive()) m_errand = {};                   // smashed
-    if (!m_errand.squad && !m_errand.prop) {
+    // A squad comes first, also when it shows up while a prop is being smashed: in its reach
+    // it would take the smashers into its fight.
+    if (!m_errand.squad) {
         for (const Ref<SquadBase>& squad : m_squads) {
             if (!squad || !squad->gameObject()->activeInHierarchy() || Contains(m_squadsDone, squad.get())) continue;
             const Gunman* member = NearestMember(*squad, leader);
             if (member && FlatDistance(member->transform()->position(), leader) < kSquadNotice &&
                 ahead(member->transform()->position())) {
+                m_errand = {};
                 m_errand.squad = squad;
                 m_errand.noticed = now;
                 break;
@@ -274,8 +277,9 @@ bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
         DestructibleObject* prop = level->GetNearestDestructable();
         const bool done = prop && std::any_of(m_propsDone.begin(), m_propsDone.end(),
                                               [prop](const Ref<DestructibleObject>& p) { return p == prop; });
-        if (prop && prop->Alive() && !done && FlatDistance(prop->transform()->position(), leader) < kPropNotice &&
-            ahead(prop->transform()->position())) {
+        // Only what is on screen: a breakable out of view takes on no attackers.
+        if (prop && prop->Alive() && !done && prop->IsVisible() &&
+            FlatDistance(prop->transform()->position(), leader) < kPropNotice && ahead(prop->transform()->position())) {
             m_errand.prop = Ref<DestructibleObject>(prop);
             m_errand.noticed = now;
         }
@@ -300,8 +304,10 @@ bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
     }
     if (m_errand.since < 0.0f && d <= reach) m_errand.since = now;
     const bool standing = m_errand.since >= 0.0f;
-    if (now - (standing ? m_errand.since : m_errand.noticed) > m_standSeconds) {
-        // It will not end, or something keeps the crowd from getting there: walk on past it.
+    const bool outOfView = standing && m_errand.prop && !m_errand.prop->IsVisible();
+    if (outOfView || now - (standing ? m_errand.since : m_errand.noticed) > m_standSeconds) {
+        // It will not end, it went out of view, or something keeps the crowd from getting
+        // there: walk on past it.
         if (m_errand.squad) m_squadsDone.push_back(m_errand.squad);
         if (m_errand.prop) m_propsDone.push_back(m_errand.prop);
         m_errand = {};

@@ -15,8 +15,8 @@ class SquadBase;
 
 // The bot behind --autoplay: plays the way a player does, with pointer presses, drags and
 // releases on the touch stick through the UI event system. It steers the leader toward the
-// current stage's target; near an enemy squad or a prop to smash it walks up to it and
-// lets go of the stick until the fight or the smashing is over; in the final fight it keeps
+// current stage's target; near an enemy squad, or a prop on screen to smash, it walks up to
+// it (a squad first) and lets go of the stick until the fight or the smashing is over; in the final fight it keeps
 // the finger off the screen, and a won fight is won once the helicopter has reported it. A
 // lost level is restarted, at most three tries in all, then skipped. Every try ends in one
 // report.

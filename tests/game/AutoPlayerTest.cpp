@@ -3,7 +3,10 @@
 
 #include "game/AutoPlayer.h"
 #include "game/StickClick.h"
+#include "objects/DestructibleObject.h"
 #include "objects/Helicopter.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -233,5 +236,44 @@ TEST_F(AutoPlayerTest, LossesAreCountedPerStageEvenWhenOthersJoinInTheSameFrame)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].lostPerStage, (std::vector<int>{0, 1, 0}));
 }
+
+struct BotPropCase {
+    const char* name;
+    bool inView;  // without a renderer a breakable counts as always on screen
+};
+
+class AutoPlayerPropTest : public AutoPlayerTest, public ::testing::WithParamInterface<BotPropCase> {};
+
+// A breakable beside the way: on screen the bot lets go of the stick beside it so that the
+// crowd smashes it; out of view it would take no attackers, so the bot walks on past it.
+TEST_P(AutoPlayerPropTest, TheBotStopsOnlyForABreakableOnScreen) {
+    LevelShape shape;
+    shape.stages = 2;
+    GameObject* level = LevelTemplate("Level", shape);
+    // The second one far away: the level names a nearest breakable once it has two.
+    for (float z : {14.0f, 300.0f}) {
+        GameObject* go = AssetChild(level, "Prop", Vector3(2.0f, 0.0f, z));
+        go->AddComponent<BoxCollider>()->SetCenter({0, 0.5f, 0});
+        auto* prop = go->AddComponent<DestructibleObject>();
+        prop->m_helth = 1000.0f;
+        prop->m_Colors = {Color::white};
+        if (!GetParam().inView) go->AddComponent<MeshRenderer>();  // drawn by no camera
+    }
+    BootPlayable({level});
+    bool stopped = false;
+    RunUntil([&] {
+        const GameObject* leader = LevelController::GetFirstFollower();
+        if (leader && Time::time() > 1.0f && !JoysctikHandler::Pressed() &&
+            Vector3::Distance(leader->transform()->position(), Vector3(2.0f, 0.0f, 14.0f)) < 3.0f)
+            stopped = true;
+        return stopped || (Level() && Level()->GetLevelIndex() == 1);
+    }, 30.0f);
+    EXPECT_EQ(stopped, GetParam().inView);
+    EXPECT_EQ(Level()->GetLevelIndex(), GetParam().inView ? 0 : 1) << "out of view it walks on to the stage's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Props, AutoPlayerPropTest,
+                         ::testing::Values(BotPropCase{"OnScreen", true}, BotPropCase{"OutOfView", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
