@@ -7,7 +7,8 @@
 #include "services/SoundsMan.h"
 #include "services/Vibro.h"
 
-// The game's class-level state back to a fresh process's, so every benchmark stage starts alike.
+// The game's class-level state back to a fresh process's, so every benchmark stage and test
+// fixture starts alike.
 inline void ResetGameClassState() {
     LevelController::m_followers.clear();
     LevelController::m_levelTimer = 0.0f;

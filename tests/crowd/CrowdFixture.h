@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ClassState.h"
 #include "combat/SkinChange.h"
 #include "combat/Unit.h"
 #include "crowd/Follower.h"
@@ -49,16 +50,7 @@ protected:
     }
     ~CrowdMemberTest() override { ResetStatics(); }
 
-    static void ResetStatics() {
-        LevelController::m_followers.clear();
-        LevelController::m_levelTimer = 0.0f;
-        LevelController::m_weaponType = Skin::WeaponType::hand;
-        LevelController::SInitFight = false;
-        JoysctikHandler::Reset();
-        SoundsMan::Reset();
-        Vibro::Reset();
-        Stats::Reset();
-    }
+    static void ResetStatics() { ResetGameClassState(); }
 
     // A wide floor whose top is at y = 0, walkable ("Raycast") unless told otherwise.
     static GameObject* Ground(const char* layer = "Raycast") {
