@@ -1,5 +1,7 @@
 #include "bench/CrowdStage.h"
 
+#include "bench/ClassState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -21,9 +23,6 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "progress/Stats.h"
-#include "services/SoundsMan.h"
-#include "services/Vibro.h"
 
 namespace bench {
 namespace {
@@ -59,20 +58,9 @@ std::vector<Vector3> Formation(int count, float& spacing) {
 
 std::filesystem::path ContentDir() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
 
-void ResetClassState() {
-    LevelController::m_followers.clear();
-    LevelController::m_levelTimer = 0.0f;
-    LevelController::m_weaponType = Skin::WeaponType::hand;
-    LevelController::SInitFight = false;
-    JoysctikHandler::Reset();
-    SoundsMan::Reset();
-    Vibro::Reset();
-    Stats::Reset();
-}
-
 CrowdStage::CrowdStage(What what, int count) : loop_(engine_) {
     Debug::SetConsoleOutput(false);
-    ResetClassState();
+    ResetGameClassState();
     world_ = engine_.AddSubsystem(std::make_unique<PhysicsWorld>());
     engine_.AddSubsystem(std::make_unique<AnimatorManager>());
     auto* content = engine_.AddSubsystem(std::make_unique<AssetDatabase>(ContentDir().string()));
@@ -99,7 +87,7 @@ CrowdStage::CrowdStage(What what, int count) : loop_(engine_) {
 }
 
 CrowdStage::~CrowdStage() {
-    ResetClassState();
+    ResetGameClassState();
     Debug::SetConsoleOutput(true);
 }
 

@@ -31,7 +31,6 @@ enum class What { Empty, Bodies, AnimatedBodies, Crowd };
 constexpr int kWarmupFrames = 90;  // past Start, the joining Invokes and the first contacts
 
 std::filesystem::path ContentDir();
-void ResetClassState();
 
 class CrowdStage {
 public:

@@ -1,16 +1,140 @@
 #include "combat/GangBase.h"
 
 #include "combat/Gunman.h"
+#include "crowd/Follower.h"
+#include "level/LevelController.h"
+#include "platform/content/ContentCheck.h"
+#include "platform/core/Debug.h"
 
-void GangBase::Reflect(ClassBuilder& r) { r.Field("m_Gunmans", &GangBase::m_Gunmans); }
+namespace {
+// The living entry of `list` nearest to `sender` by squared distance, the earlier on ties.
+template <class T, class Alive>
+T* NearestOf(const std::vector<Ref<T>>& list, const GameObject* sender, Alive alive) {
+    if (!sender) return nullptr;
+    const Vector3 from = sender->transform()->position();
+    T* best = nullptr;
+    float bestSqr = 0.0f;
+    for (const Ref<T>& entry : list) {
+        T* e = entry.get();
+        if (!e || !alive(*e)) continue;
+        const float sqr = (e->transform()->position() - from).sqrMagnitude();
+        if (!best || sqr < bestSqr) {
+            best = e;
+            bestSqr = sqr;
+        }
+    }
+    return best;
+}
+}  // namespace
 
-void GangBase::Init(GameObject* FollowerBase, float) { m_FollowerBase = Ref<GameObject>(FollowerBase); }
+void GangBase::Reflect(ClassBuilder& r) {
+    r.Field("m_Gunmans", &GangBase::m_Gunmans);
+    r.Check(&GangBase::CheckContent);
+}
+
+void GangBase::CheckContent(const GangBase& gang, ContentCheck& check) {
+    if (!gang.NeedsGunmen()) return;
+    if (gang.m_Gunmans.empty()) check.Fail("m_Gunmans", "the final fight is against these gunmen; a gang needs at least one");
+    for (size_t i = 0; i < gang.m_Gunmans.size(); ++i)
+        if (!gang.m_Gunmans[i]) check.Fail("m_Gunmans/" + std::to_string(i), "empty; every entry is a gunman of the gang");
+}
+
+void GangBase::Awake() { m_gunmans = m_Gunmans; }
+
+void GangBase::Start() { SetGangBase(); }
+
+void GangBase::SetGangBase() {
+    m_gunmans = m_Gunmans;
+    for (const Ref<Gunman>& g : m_gunmans)
+        if (g) g->InitWeapon();
+}
+
+void GangBase::SetFollowerBase(GameObject* followerBase) {
+    m_FollowerBase = Ref<GameObject>(followerBase);
+    m_followers.clear();
+    if (!followerBase) return;
+    for (Transform* child : followerBase->transform()->children())
+        if (Follower* f = child->gameObject()->GetComponent<Follower>()) m_followers.emplace_back(f);
+}
+
+void GangBase::Init(GameObject* FollowerBase, float) {
+    if (!FollowerBase) {
+        Debug::LogError("Follower Base IsN ull");
+        return;
+    }
+    SetFollowerBase(FollowerBase);
+    SetGangBase();
+    StartFight(FollowerBase);
+    m_followerAmount = static_cast<int>(m_followers.size());
+    for (const Ref<Gunman>& g : m_gunmans)
+        if (g) g->InitWeapon();
+    if (GunMansAlive() == 0) {
+        // Nobody to fight: the fight would never end, so it is won at once.
+        Debug::LogError("GangBase '" + gameObject()->name + "': the final fight starts without a living gunman");
+        if (LevelController* level = LevelController::Current()) level->WinFight();
+    }
+}
+
+Follower* GangBase::GetEmptyFollower(GameObject* FollowerBase) {
+    if (!FollowerBase) return nullptr;
+    m_followers.clear();
+    for (Transform* child : FollowerBase->transform()->children())
+        if (Follower* f = child->gameObject()->GetComponent<Follower>()) m_followers.emplace_back(f);
+    for (const Ref<Follower>& f : m_followers)
+        if (f && f->m_CanFight()) {
+            f->StartFight();
+            return f.get();
+        }
+    return nullptr;
+}
+
+void GangBase::StartFight(GameObject* FollowerBase) {
+    for (const Ref<Gunman>& g : m_Gunmans)
+        if (g) g->InitGunman(GetEmptyFollower(FollowerBase));
+    m_StartAction = true;
+}
+
+void GangBase::FixedUpdate() {
+    if (!m_StartAction) return;
+    for (const Ref<Gunman>& g : m_gunmans)
+        if (g) g->Action();
+    for (const Ref<Follower>& f : m_followers)
+        if (f) f->Action();
+}
+
+bool GangBase::CanFollowersWin() { return m_followerAmount >= static_cast<int>(m_gunmans.size()); }
 
 int GangBase::GunMansAlive() {
     int alive = 0;
-    for (const Ref<Gunman>& g : m_Gunmans)
+    for (const Ref<Gunman>& g : m_gunmans)
         if (g && g->Alive()) ++alive;
     return alive;
 }
 
-Gunman* GangBase::GetNearestGunman(const GameObject*) { return nullptr; }
+int GangBase::FollowersAlive() {
+    int alive = 0;
+    for (const Ref<Follower>& f : m_followers)
+        if (f && f->Alive()) ++alive;
+    return alive;
+}
+
+Follower* GangBase::GetNearestFollower(const GameObject* sender) {
+    return NearestOf(m_followers, sender, [](const Follower& f) { return f.Alive(); });
+}
+
+Gunman* GangBase::GetNearestGunman(const GameObject* sender) {
+    return NearestOf(m_gunmans, sender, [](const Gunman& g) { return g.Alive(); });
+}
+
+GameObject* GangBase::GetBoss() { return nullptr; }
+
+Vector3 GangBase::CenterGunmansPos() {
+    Vector3 sum = Vector3::zero;
+    int count = 0;
+    for (const Ref<Gunman>& g : m_Gunmans)
+        if (g) {
+            sum += g->transform()->position();
+            ++count;
+        }
+    return count > 0 ? sum / static_cast<float>(count) : transform()->position();
+}

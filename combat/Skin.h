@@ -3,8 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
-// One entry of the registry's skin lists: what a character holds and which weapon that is.
-// For now only a record: the held models are not attached by anyone yet.
+// One entry of the registry's skin lists: what a character holds and which weapon that is
+// (SkinChange attaches the models).
 struct Skin {
     enum class WeaponType { hand = 0, melle = 1, pistol = 2, rifle = 3 };
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "combat/DropKick.h"
+#include "combat/FlatMath.h"
 #include "combat/GangBase.h"
 #include "combat/Gunman.h"
 #include "combat/HealthBarImg.h"
@@ -25,18 +27,6 @@
 #include "services/VibroProc.h"
 
 namespace {
-
-LevelController* CurrentLevel() {
-    Game* game = Game::Instance();
-    return game ? game->m_levelController.get() : nullptr;
-}
-
-// A direction on the ground plane towards `to`, unit length (zero when right above it).
-Vector3 FlatDirection(const Vector3& from, const Vector3& to) {
-    Vector3 d = to - from;
-    d.y = 0.0f;
-    return d.normalized();
-}
 
 constexpr float kNoContenderDistance = 99.0f;
 
@@ -108,16 +98,7 @@ void Follower::InitHB() {
 
 void Follower::CreateHealthBar(Transform* parent) {
     if (m_healthBarYOffset == 0.0f) m_healthBarYOffset = 2.5f;
-    const AssetCointainer* assets = AssetCointainer::Instance();
-    if (!assets || !assets->m_healthBar) return;
-    const Vector3 pos = transform()->position() + Vector3::up * m_healthBarYOffset;
-    const Camera* cam = Camera::main();
-    const Vector3 camPos = cam ? cam->transform()->position() : Vector3::zero;
-    const Quaternion rot = Quaternion::LookRotation(LeaderPosition() - camPos);
-    HealthBarImg* bar = Object::Instantiate(assets->m_healthBar.get(), pos, rot, parent);
-    if (!bar) return;
-    m_healthBar = Ref<HealthBarImg>(bar);
-    bar->Init(gameObject(), 1.0f, m_healthBarYOffset, false, false);
+    m_healthBar = Ref<HealthBarImg>(HealthBarImg::Create(gameObject(), m_healthBarYOffset, false, false, parent));
 }
 
 void Follower::UpdateHealthBar(float hpFactor) {
@@ -181,7 +162,7 @@ void Follower::Move(const Vector3& moveTo, bool lookAtTarget, const Follower* fr
         transform()->SetRotation(leader->transform()->rotation());
     } else if (lookAtTarget) {
         if (Transform* target = m_unit ? m_unit->GetContenterTransform() : nullptr) {
-            const Vector3 face = FlatDirection(transform()->position(), target->position());
+            const Vector3 face = FlatMath::Direction(transform()->position(), target->position());
             if (face != Vector3::zero) transform()->SetRotation(Quaternion::LookRotation(face));
         }
     } else {
@@ -267,7 +248,7 @@ void Follower::Init(GameObject* contender) {
 void Follower::Action() {
     if (!m_alive || m_winAnim) return;
     if (!m_contender) {
-        LevelController* level = CurrentLevel();
+        LevelController* level = LevelController::Current();
         GangBase* gang = level ? level->m_GangBase.get() : nullptr;
         if (Gunman* gunman = gang ? gang->GetNearestGunman(gameObject()) : nullptr)
             m_contender = Ref<Unit>(gunman->GetComponent<Unit>());
@@ -287,7 +268,7 @@ void Follower::Move() {
     SetAnimBool("Move", true);
     SetAnimBool("Fight", false);
     const Vector3 target = m_contender->transform()->position();
-    m_rb->AddForce(FlatDirection(transform()->position(), target) * 1.5f, ForceMode::VelocityChange);
+    m_rb->AddForce(FlatMath::Direction(transform()->position(), target) * 1.5f, ForceMode::VelocityChange);
     m_rb->AddForce(Physics::gravity() * 25.0f, ForceMode::Force);
     m_rb->SetDrag(10.0f);
     Rotation(target);
@@ -313,7 +294,7 @@ void Follower::StartFighting() {
     if (m_contender) {
         const Vector3 target = m_contender->transform()->position();
         if (m_rb) {
-            m_rb->SetVelocity(FlatDirection(transform()->position(), target) * 4.0f);
+            m_rb->SetVelocity(FlatMath::Direction(transform()->position(), target) * 4.0f);
             m_rb->AddForce(Physics::gravity() * 25.0f, ForceMode::Acceleration);
         }
         Rotation(target);
@@ -356,14 +337,14 @@ void Follower::Win() {
 
 void Follower::Move(const Vector3& target) {
     if (!m_healthBar) {
-        LevelController* level = CurrentLevel();
+        LevelController* level = LevelController::Current();
         CreateHealthBar(level ? level->transform() : nullptr);
     }
     SetAnimBool("Move", true);
     SetAnimBool("Fight", false);
     if (!m_rb) return;
     m_rb->SetIsKinematic(false);
-    m_rb->AddForce(FlatDirection(transform()->position(), target) * 1.5f, ForceMode::VelocityChange);
+    m_rb->AddForce(FlatMath::Direction(transform()->position(), target) * 1.5f, ForceMode::VelocityChange);
     m_rb->AddForce(Physics::gravity() * 25.0f, ForceMode::Force);
     m_rb->SetDrag(10.0f);
     Rotation(target);
@@ -387,25 +368,11 @@ void Follower::Stop() {
 }
 
 Coroutine Follower::TriggerAnim(float delayApply, std::string trigger, float canRepeate) {
-    {
-        WaitForSeconds wait(delayApply);
-        co_await wait;
-    }
-    if (m_animator) m_animator->SetTrigger("DropKick");
-    {
-        WaitForSeconds wait(1.0f);
-        co_await wait;
-    }
-    if (m_animator) m_animator->ResetTrigger(trigger);
-    {
-        WaitForSeconds wait(canRepeate);
-        co_await wait;
-    }
-    m_wasDropKick = false;
+    return DropKick(m_animator, delayApply, std::move(trigger), 1.0f, canRepeate, &m_wasDropKick);
 }
 
 void Follower::Rotation(const Vector3& target) {
-    const Quaternion look = Quaternion::LookRotation(FlatDirection(transform()->position(), target));
+    const Quaternion look = Quaternion::LookRotation(FlatMath::Direction(transform()->position(), target));
     transform()->SetRotation(Quaternion::Slerp(transform()->rotation(), look, Time::deltaTime() * 3.0f));
 }
 
@@ -418,6 +385,10 @@ float Follower::DistToContenter() const {
 void Follower::Die() {
     if (m_cantMove) return;
     m_contender = nullptr;
+    // A dead member deals no more blows while it falls.
+    if (Fight) StopCoroutine(Fight);
+    Fight = {};
+    if (m_unit) m_unit->m_isFighting = false;
     SetKinematicObj();
     if (m_collider) m_collider->SetEnabled(false);
     LevelController::RemoveFollower(this);

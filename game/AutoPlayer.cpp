@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "combat/GangBase.h"
+#include "combat/Gunman.h"
+#include "combat/SquadBase.h"
 #include "crowd/Follower.h"
 #include "game/AssetCointainer.h"
 #include "game/Game.h"
@@ -20,55 +23,74 @@
 namespace {
 // The stage must be live (spawned, its press delay over) before the first press.
 constexpr float kLevelSettleSeconds = 0.5f;
-// The crowd stands still this close to something to smash, for at most this long.
-constexpr float kSmashReach = 5.0f;
-constexpr float kSmashSeconds = 8.0f;
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string IntList(const std::vector<int>& values) {
-    std::string out = "[";
-    for (size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::to_string(values[i]);
-    return out + "]";
-}
+// Squads and props this near the leader, and not behind it, are dealt with on the way.
+constexpr float kSquadNotice = 14.0f;
+constexpr float kPropNotice = 10.0f;
+constexpr float kBehindSlack = 2.0f;
+// How close the leader walks before letting go: into a gunfight it must answer with fists,
+// within a squad's melee reach otherwise, and up against a prop.
+constexpr float kIntoGunfight = 2.0f;
+constexpr float kIntoMelee = 4.0f;
+constexpr float kArmedReach = 9.0f;
+// Props are met from their middle: the far end of a parked car is 2.3 away, still well inside
+// the 3 units within which a breakable takes on attackers.
+constexpr float kPropReach = 2.6f;
+// A fight that drifted this much farther than the reach is walked up to again.
+constexpr float kDrift = 6.0f;
+// The helicopter sends one member to its rope every 0.6 s once the rope is down, 2 s in; the
+// last one climbs 0.25 s after setting off, the fly-off begins at once and reports the win
+// 0.5 s later. Past the first stages it reports 2 s in.
+constexpr float kFinaleRopeDown = 2.0f;
+constexpr float kFinalePerMember = 0.6f;
+constexpr float kFinaleLastClimbs = 0.25f;
+constexpr float kFinaleReportAfterFlyOff = 0.5f;
 
 EventSystem* Events() {
     auto* ui = Engine::Current().GetSubsystem<UiSystem>();
     return ui ? &ui->eventSystem() : nullptr;
 }
-}  // namespace
 
-std::string LevelReport::ToJson() const {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", gameSeconds);
-    std::string json = "{\"level\": " + std::to_string(level) + ", \"template\": \"" + Escaped(levelTemplate) +
-                       "\", \"stages\": " + std::to_string(stages) + ", \"stages_passed\": " + std::to_string(stagesPassed) +
-                       ", \"outcome\": \"" + Escaped(outcome) + "\", \"crowd\": " + std::to_string(crowd);
-    json += ", \"crowd_per_stage\": " + IntList(crowdPerStage) + ", \"coins\": " + std::to_string(coins) +
-            ", \"lost_per_stage\": " + IntList(lostPerStage) + ", \"game_seconds\": " + seconds;
-    if (!reason.empty()) json += ", \"reason\": \"" + Escaped(reason) + "\"";
-    return json + "}";
+float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+bool Contains(const std::vector<Ref<SquadBase>>& list, const SquadBase* squad) {
+    return std::any_of(list.begin(), list.end(), [squad](const Ref<SquadBase>& s) { return s == squad; });
 }
+
+bool InClone(const Component* c, const GameObject* clone) {
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        if (t->gameObject() == clone) return true;
+    return false;
+}
+
+// The squad's living member nearest to `from`, or null.
+const Gunman* NearestMember(const SquadBase& squad, const Vector3& from) {
+    const Gunman* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const Ref<Gunman>& g : squad.m_enemyList) {
+        if (!g || !g->Alive()) continue;
+        const float d = FlatDistance(g->transform()->position(), from);
+        if (!best || d < bestDistance) {
+            best = g.get();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool LeaderHasGun() {
+    GameObject* leader = LevelController::GetFirstFollower();
+    const Follower* f = leader ? leader->GetComponent<Follower>() : nullptr;
+    return f && f->IsHaveGun();
+}
+}  // namespace
 
 void AutoPlayer::Reflect(ClassBuilder& r) {
     r.Field("m_levelsToPlay", &AutoPlayer::m_levelsToPlay);
     r.Field("m_stuckSeconds", &AutoPlayer::m_stuckSeconds);
     r.Field("m_fightWaitSeconds", &AutoPlayer::m_fightWaitSeconds);
+    r.Field("m_standSeconds", &AutoPlayer::m_standSeconds);
+    r.Field("m_finaleWaitSeconds", &AutoPlayer::m_finaleWaitSeconds);
+    r.Field("m_maxTries", &AutoPlayer::m_maxTries);
 }
 
 void AutoPlayer::Update() {
@@ -82,7 +104,7 @@ void AutoPlayer::Update() {
     GameObject* clone = game->m_level.get();
 
     if (m_phase == Phase::WaitLevel || m_phase == Phase::WaitNext) {
-        // A new clone is a new level; the reported one may linger for a frame.
+        // A new clone is a new try; the reported one may linger for a frame.
         if (!clone || !level || clone == m_finishedClone.get()) return;
         BeginLevel(level);
         return;
@@ -97,27 +119,56 @@ void AutoPlayer::Update() {
     if (now - m_levelStart < kLevelSettleSeconds) return;
 
     if (game->IsGamover()) {
+        const bool lastTry = m_try >= m_maxTries;
         EndLevel(level, "lost");
-        game->Restart(true);
+        // As a player would: try again, and after the last try skip the level.
+        if (lastTry) {
+            ++m_levelsDone;
+            game->onSkip();
+        } else {
+            ++m_try;
+            game->Restart(true);
+        }
         return;
     }
     const Stats& stats = Stats::Instance();
     if (stats.level() != m_report.level && level->m_levelFinished) {
-        // The finale reported the win and the stored level moved on.
+        // The helicopter reported the win and the stored level moved on.
+        m_report.finaleSeconds = m_finaleStart < 0.0f ? 0.0 : static_cast<double>(now - m_finaleStart);
         EndLevel(level, "won");
+        ++m_levelsDone;
         game->Restart(false);
         return;
     }
 
     if (m_phase == Phase::Fight || level->m_StartFight()) {
-        // The fight steers itself; a player keeps the finger off the screen.
         if (m_phase != Phase::Fight) {
+            // The fight steers itself; a player keeps the finger off the screen.
             m_phase = Phase::Fight;
             m_fightStart = now;
             Release();
+            m_report.crowdAtFight = static_cast<int>(LevelController::GetFolowers().size());
+            if (const GangBase* gang = level->m_GangBase.get())
+                m_report.gunmen = static_cast<int>(std::count_if(gang->m_gunmans.begin(), gang->m_gunmans.end(),
+                                                                 [](const Ref<Gunman>& g) { return g && g->Alive(); }));
         }
-        if (!level->m_levelFinished && now - m_fightStart >= m_fightWaitSeconds) {
-            EndLevel(level, "final_fight");
+        if (level->m_levelFinished) {
+            // Won: the helicopter lifts the crowd and then reports the win (Game.onFinish).
+            if (m_finaleStart < 0.0f) {
+                m_finaleStart = now;
+                m_finaleDue = FinaleSeconds(static_cast<int>(LevelController::GetFolowers().size()));
+            }
+            if (now - m_finaleStart >= m_finaleDue + m_finaleWaitSeconds) {
+                char reason[160];
+                std::snprintf(reason, sizeof reason, "the helicopter did not report the win within %.1f game seconds",
+                              static_cast<double>(m_finaleDue + m_finaleWaitSeconds));
+                EndLevel(level, "finale", reason);
+                ++m_levelsDone;
+                game->onSkip();
+            }
+        } else if (now - m_fightStart >= m_fightWaitSeconds) {
+            EndLevel(level, "final_fight", "the final fight was not decided in time");
+            ++m_levelsDone;
             game->onSkip();
         }
         return;
@@ -138,6 +189,7 @@ void AutoPlayer::Update() {
         std::snprintf(reason, sizeof reason, "no progress toward the target of stage %d for %.0f game seconds",
                       level->GetLevelIndex() + 1, static_cast<double>(m_stuckSeconds));
         EndLevel(level, "stuck", reason);
+        ++m_levelsDone;
         game->onSkip();
         return;
     }
@@ -151,13 +203,23 @@ void AutoPlayer::BeginLevel(LevelController* level) {
     m_phase = Phase::Play;
     m_levelStart = m_lastProgress = Time::time();
     m_bestProgress = -1e9f;
-    m_standStart = -1.0f;
+    m_finaleStart = -1.0f;
     m_lost = 0;
     m_lastCrowd = LevelController::GetFolowers();
+    m_errand = {};
+    m_squadsDone.clear();
+    m_propsDone.clear();
+    m_stageSeen = -1;
+    const int stored = Stats::Instance().level();
+    if (stored != m_tryLevel) {
+        m_tryLevel = stored;
+        m_try = 1;
+    }
     m_report = LevelReport{};
-    m_report.level = Stats::Instance().level();
+    m_report.level = stored;
+    m_report.tryNumber = m_try;
     m_report.stages = level->GetLevelParts();
-    m_report.lostPerStage.assign(static_cast<size_t>(std::max(m_report.stages, 0)), 0);
+    m_report.lostPerStage.assign(static_cast<size_t>(std::max(0, m_report.stages)), 0);
     const AssetCointainer* assets = AssetCointainer::Instance();
     const int index = game->GetLevelNum(m_report.level);
     if (assets && index < static_cast<int>(assets->m_levels.size()) && assets->m_levels[static_cast<size_t>(index)])
@@ -172,11 +234,91 @@ void AutoPlayer::EndLevel(LevelController* level, const std::string& outcome, co
     m_report.crowd = static_cast<int>(LevelController::GetFolowers().size());
     m_report.coins = outcome == "won" ? level->GetTotalCoins() : LevelController::m_collectedCoinsTotal + level->m_collectedCoins;
     m_report.gameSeconds = static_cast<double>(Time::time() - m_levelStart);
+    GameObject* clone = m_levelClone.get();
+    for (const SquadBase* squad : Object::FindObjectsOfType<SquadBase>(true))
+        if (squad->IsBeaten() && InClone(squad, clone)) ++m_report.squadsBeaten;
+    for (const DestructibleObject* prop : Object::FindObjectsOfType<DestructibleObject>(true))
+        if (!prop->Alive() && InClone(prop, clone)) ++m_report.objectsSmashed;
     m_finishedClone = m_levelClone;
     m_levelClone = nullptr;
     m_phase = Phase::WaitNext;
-    ++m_levelsDone;
     if (m_onLevelDone) m_onLevelDone(m_report);
+}
+
+void AutoPlayer::FindSquads() {
+    m_squads.clear();
+    for (SquadBase* squad : Object::FindObjectsOfType<SquadBase>(true))
+        if (InClone(squad, m_levelClone.get())) m_squads.emplace_back(squad);
+}
+
+bool AutoPlayer::Errands(LevelController* level, const Vector3& leader) {
+    const float now = Time::time();
+    const Vector3 target = level->GetTargetPos();
+    const float leaderToTarget = FlatDistance(leader, target);
+    auto ahead = [&](const Vector3& p) { return FlatDistance(p, target) < leaderToTarget + kBehindSlack; };
+
+    if (m_errand.squad && !NearestMember(*m_errand.squad, leader)) m_errand = {};  // beaten
+    if (m_errand.prop && !m_errand.prop->Alive()) m_errand = {};                   // smashed
+    // A squad comes first, also when it shows up while a prop is being smashed: in its reach
+    // it would take the smashers into its fight.
+    if (!m_errand.squad) {
+        for (const Ref<SquadBase>& squad : m_squads) {
+            if (!squad || !squad->gameObject()->activeInHierarchy() || Contains(m_squadsDone, squad.get())) continue;
+            const Gunman* member = NearestMember(*squad, leader);
+            if (member && FlatDistance(member->transform()->position(), leader) < kSquadNotice &&
+                ahead(member->transform()->position())) {
+                m_errand = {};
+                m_errand.squad = squad;
+                m_errand.noticed = now;
+                break;
+            }
+        }
+    }
+    if (!m_errand.squad && !m_errand.prop) {
+        DestructibleObject* prop = level->GetNearestDestructable();
+        const bool done = prop && std::any_of(m_propsDone.begin(), m_propsDone.end(),
+                                              [prop](const Ref<DestructibleObject>& p) { return p == prop; });
+        // Only what is on screen: a breakable out of view takes on no attackers.
+        if (prop && prop->Alive() && !done && prop->IsVisible() &&
+            FlatDistance(prop->transform()->position(), leader) < kPropNotice && ahead(prop->transform()->position())) {
+            m_errand.prop = Ref<DestructibleObject>(prop);
+            m_errand.noticed = now;
+        }
+    }
+    if (!m_errand.squad && !m_errand.prop) return false;
+
+    Vector3 goal;
+    float reach;
+    if (SquadBase* squad = m_errand.squad.get()) {
+        goal = NearestMember(*squad, leader)->transform()->position();
+        // Only an armed squad fights at range; anyone else must be met within its melee reach.
+        const bool armedSquad = Skin::IsHaveGun(squad->m_baseWeaponType);
+        reach = !armedSquad ? kIntoMelee : LeaderHasGun() ? kArmedReach : kIntoGunfight;
+    } else {
+        goal = m_errand.prop->transform()->position();
+        reach = kPropReach;
+    }
+    const float d = FlatDistance(goal, leader);
+    if (m_errand.since >= 0.0f && d > reach + kDrift) {
+        m_errand.since = -1.0f;
+        m_errand.noticed = now;
+    }
+    if (m_errand.since < 0.0f && d <= reach) m_errand.since = now;
+    const bool standing = m_errand.since >= 0.0f;
+    const bool outOfView = standing && m_errand.prop && !m_errand.prop->IsVisible();
+    if (outOfView || now - (standing ? m_errand.since : m_errand.noticed) > m_standSeconds) {
+        // It will not end, it went out of view, or something keeps the crowd from getting
+        // there: walk on past it.
+        if (m_errand.squad) m_squadsDone.push_back(m_errand.squad);
+        if (m_errand.prop) m_propsDone.push_back(m_errand.prop);
+        m_errand = {};
+        return false;
+    }
+    if (standing)
+        Release();
+    else
+        SteerTowards(leader, goal);
+    return true;
 }
 
 void AutoPlayer::Steer(LevelController* level) {
@@ -185,24 +327,23 @@ void AutoPlayer::Steer(LevelController* level) {
         Release();
         return;
     }
-    const float now = Time::time();
-    const Vector3 from = leader->transform()->position();
-
-    // Something to smash next to the crowd: stand still and let the crowd break it.
-    if (DestructibleObject* prop = level->GetNearestDestructable()) {
-        const Vector3 d = prop->transform()->position() - from;
-        if (std::sqrt(d.x * d.x + d.z * d.z) < kSmashReach) {
-            if (m_standStart < 0.0f) m_standStart = now;
-            if (now - m_standStart < kSmashSeconds) {
-                Release();
-                return;
-            }
-        } else {
-            m_standStart = -1.0f;
-        }
+    if (level->GetLevelIndex() != m_stageSeen) {
+        m_stageSeen = level->GetLevelIndex();
+        FindSquads();
     }
+    const Vector3 from = leader->transform()->position();
+    if (Errands(level, from)) return;
+    SteerTowards(from, level->GetTargetPos());
+}
 
-    Vector3 to = level->GetTargetPos() - from;
+float AutoPlayer::FinaleSeconds(int crowd) {
+    if (Stats::Instance().gloabalLevel() > 1) return kFinaleRopeDown;
+    return kFinaleRopeDown + kFinalePerMember * static_cast<float>(std::max(0, crowd - 1)) + kFinaleLastClimbs +
+           kFinaleReportAfterFlyOff;
+}
+
+void AutoPlayer::SteerTowards(const Vector3& from, const Vector3& toPoint) {
+    Vector3 to = toPoint - from;
     to.y = 0.0f;
     if (to.sqrMagnitude() < 1e-6f) return;
     to = to.normalized();
@@ -240,7 +381,7 @@ void AutoPlayer::NoteStageEnds(const LevelController* level) {
     while (static_cast<int>(m_report.crowdPerStage.size()) < ended) m_report.crowdPerStage.push_back(crowd);
 }
 
-void AutoPlayer::CountLosses(const LevelController* level) {
+void AutoPlayer::CountLosses(LevelController* level) {
     // Members only join at the end or leave, keeping their order, so one walk over both lists
     // finds who left, even in a frame in which others joined.
     const std::vector<Ref<Follower>>& crowd = LevelController::GetFolowers();
@@ -253,9 +394,11 @@ void AutoPlayer::CountLosses(const LevelController* level) {
             ++left;
     }
     m_lastCrowd.assign(crowd.begin(), crowd.end());
-    // Only while walking: the final fight costs members by design.
+    // Only on the way: the final fight costs members by design.
     if (m_phase != Phase::Play || left == 0) return;
     m_lost += left;
-    const int stage = level->GetLevelIndex();
-    if (stage >= 0 && stage < static_cast<int>(m_report.lostPerStage.size())) m_report.lostPerStage[static_cast<size_t>(stage)] += left;
+    if (!m_report.lostPerStage.empty()) {
+        const size_t stage = std::min(static_cast<size_t>(std::max(0, level->GetLevelIndex())), m_report.lostPerStage.size() - 1);
+        m_report.lostPerStage[stage] += left;
+    }
 }

@@ -1,9 +1,19 @@
 #include "game/GameTypes.h"
 
+#include "combat/Boss.h"
 #include "combat/BossBase.h"
+#include "combat/Bullet.h"
+#include "combat/CollectWeapon.h"
 #include "combat/GandBaseDecor.h"
 #include "combat/GangBase.h"
+#include "combat/GangStarter.h"
+#include "combat/GungmanAnim.h"
 #include "combat/Gunman.h"
+#include "combat/HealthBar.h"
+#include "combat/Puncher.h"
+#include "combat/PunchEvent.h"
+#include "combat/SkinWeapon.h"
+#include "combat/SquadBase.h"
 #include "game/AssetCointainer.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/content/AssetDatabase.h"
@@ -77,7 +87,19 @@ void RegisterGameTypes() {
     ComponentFactory::Register<Unit>();
     ComponentFactory::Register<SkinChange>();
     ComponentFactory::Register<HealthBarImg>();
+    ComponentFactory::Register<HealthBar>();
     ComponentFactory::Register<MoveBetweenPoints>();
+
+    // Fights: weapons, bullets, squads, the gang and the boss.
+    ComponentFactory::Register<SkinWeapon>();
+    ComponentFactory::Register<Bullet>();
+    ComponentFactory::Register<CollectWeapon>();
+    ComponentFactory::Register<PunchEvent>();
+    ComponentFactory::Register<Puncher>();
+    ComponentFactory::Register<SquadBase>();
+    ComponentFactory::Register<GungmanAnim>();
+    ComponentFactory::Register<Boss>();
+    ComponentFactory::Register<GangStarter>();
 
     // Game and level flow, and the stand-ins it calls.
     ComponentFactory::Register<Game>();

@@ -68,6 +68,8 @@ public:
     DestructibleObject* GetNearestDestructable() const;  // null with fewer than two left
     Transform* GetTransform() const { return transform(); }
 
+    static LevelController* Current();  // Game's current controller, or null
+
     // Crowd registry. Order is joining order; index 0 is the leader.
     static void AddingHumanInCrowd(Follower* follower);
     static void AddingHumanInCrowd(const std::vector<Follower*>& followers);
@@ -121,7 +123,6 @@ private:
     void ShowNextLevelPart(int levelIndex);
     Coroutine NextLevelPart(int index, int followerAmount);
     LevelPart* CurrentPart() const;
-    static LevelController* Current();  // Game's current controller, or null
 
     std::vector<std::unique_ptr<Material>> m_buildingMaterials;  // the buildings of this clone use them
 };

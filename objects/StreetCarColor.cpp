@@ -2,6 +2,7 @@
 
 #include "game/AssetCointainer.h"
 #include "level/LevelController.h"
+#include "objects/DestructibleObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -23,4 +24,6 @@ void StreetCarColor::Start() {
     for (Renderer* renderer : GetComponentsInChildren<Renderer>())
         if (dynamic_cast<MeshRenderer*>(renderer) || dynamic_cast<SkinnedMeshRenderer*>(renderer))
             renderer->SetSharedMaterial(m_material.get());
+    // A breakable car bursts into pieces of its own paint.
+    if (auto* breakable = GetComponent<DestructibleObject>()) breakable->m_Colors = {m_color};
 }

@@ -8,7 +8,8 @@
 class Material;
 
 // Paints a street car in the car colour of the level's colour set, with the day or the
-// night shader: every mesh of the car and its children shares one new material.
+// night shader: every mesh of the car and its children shares one new material. A breakable
+// car's chips and pieces take the same colour.
 class StreetCarColor : public Behaviour {
 public:
     static void Reflect(ClassBuilder& r);

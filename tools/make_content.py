@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's generated content: the persistent scene, the crowd-member and
-health-bar templates, the skin and effect templates, the level objects (cars, props, coins,
+"""Writes the game's generated content: the persistent scene, the crowd-member, gunman,
+health-bar, skin, weapon, effect and prop templates, the level objects (cars, props, coins,
 kill effects), the vehicles, the level templates and the icon.
 
 Run from anywhere: python3 tools/make_content.py. The game never runs this script; the
@@ -12,7 +12,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content.assets import effects, follower, health_bar, materials, skins  # noqa: E402
+from content.assets import follower, materials  # noqa: E402
+from content.combat import prefabs  # noqa: E402
 from content.icon import icon  # noqa: E402
 from content.levels import LEVELS, level  # noqa: E402
 from content.objects import templates as object_templates  # noqa: E402
@@ -22,11 +23,9 @@ from content.vehicles import vehicles  # noqa: E402
 
 def main():
     materials()
-    skin_list, gun_list = skins()
-    effects()
+    skin_list, gun_list = prefabs()
     object_templates()
     follower()
-    health_bar()
     vehicles()
     for name, kw in LEVELS:
         level(name, **kw)

@@ -1,5 +1,7 @@
 #include "platform/render/DrawEmitter.h"
 
+#include <algorithm>
+
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Model.h"
@@ -14,6 +16,16 @@ void DrawEmitter::Begin(const Vector3& cameraPosition, const Quaternion& cameraR
 }
 
 void DrawEmitter::End(DrawList& out, DrawCamera& camera) {
+    // Blended draws write no depth, so within a batch the far ones must come first: a health
+    // bar's fill in front of its back, near particles over far ones.
+    const Vector3 eye = cameraPosition_;
+    auto farther = [&eye](const DrawInstance& a, const DrawInstance& b) {
+        const Vector3 pa(a.row0[3], a.row1[3], a.row2[3]);
+        const Vector3 pb(b.row0[3], b.row1[3], b.row2[3]);
+        return (pa - eye).sqrMagnitude() > (pb - eye).sqrMagnitude();
+    };
+    for (Bucket& b : buckets_)
+        if (b.pass == DrawPass::Transparent && b.instances.size() > 1) std::sort(b.instances.begin(), b.instances.end(), farther);
     camera.firstBatch = static_cast<uint32_t>(out.batches.size());
     for (int pass = 0; pass < kDrawPassCount; ++pass) {
         for (Bucket& b : buckets_) {

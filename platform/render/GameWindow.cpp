@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/render/PngFile.h"
+#include "platform/ui/Keyboard.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -141,6 +142,7 @@ bool GameWindow::PumpEvents() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) open_ = false;
                 if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) screenshotAsked_ = true;
+                if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) Keyboard::KeyDown(KeyCode::Space);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) RefreshSizes();

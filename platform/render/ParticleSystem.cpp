@@ -53,7 +53,8 @@ void ParticleSystem::MainModule::Reflect(ClassBuilder& r) {
         .Field("startLifetime", &MainModule::startLifetime).Field("startSpeed", &MainModule::startSpeed)
         .Field("startSize", &MainModule::startSize).Field("startColor", &MainModule::startColor)
         .Field("gravityModifier", &MainModule::gravityModifier).Field("simulationSpace", &MainModule::simulationSpace)
-        .Field("playOnAwake", &MainModule::playOnAwake).Field("maxParticles", &MainModule::maxParticles);
+        .Field("playOnAwake", &MainModule::playOnAwake).Field("maxParticles", &MainModule::maxParticles)
+        .Field("stopAction", &MainModule::stopAction);
 }
 
 void ParticleSystem::Burst::Reflect(ClassBuilder& r) { r.Field("time", &Burst::time).Field("count", &Burst::count); }
@@ -272,5 +273,8 @@ void ParticleSystem::Simulate(float deltaTime) {
         }
     }
     // A one-shot stays playing until its last particle is gone.
-    if (particles_.empty() && (state_ == State::Stopping || (state_ == State::Playing && !isEmitting()))) state_ = State::Stopped;
+    if (particles_.empty() && (state_ == State::Stopping || (state_ == State::Playing && !isEmitting()))) {
+        state_ = State::Stopped;
+        if (main.stopAction == ParticleSystemStopAction::Destroy) Object::Destroy(gameObject());
+    }
 }

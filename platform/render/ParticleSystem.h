@@ -16,6 +16,8 @@ enum class ParticleSystemShapeType { Cone, Sphere };
 enum class ParticleSystemCurveMode { Constant, TwoConstants };
 enum class ParticleSystemGradientMode { Color, TwoColors };
 enum class ParticleSystemStopBehavior { StopEmitting, StopEmittingAndClear };
+// What happens to the system's object once it has stopped and its last particle is gone.
+enum class ParticleSystemStopAction { None, Destroy };
 
 inline const EnumNameTable& ReflectEnum(ParticleSystemSimulationSpace) {
     static const EnumNameTable names{{"Local", 0}, {"World", 1}};
@@ -27,6 +29,10 @@ inline const EnumNameTable& ReflectEnum(ParticleSystemShapeType) {
 }
 inline const EnumNameTable& ReflectEnum(ParticleSystemCurveMode) {
     static const EnumNameTable names{{"Constant", 0}, {"TwoConstants", 1}};
+    return names;
+}
+inline const EnumNameTable& ReflectEnum(ParticleSystemStopAction) {
+    static const EnumNameTable names{{"None", 0}, {"Destroy", 1}};
     return names;
 }
 inline const EnumNameTable& ReflectEnum(ParticleSystemGradientMode) {
@@ -82,6 +88,8 @@ public:
         ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
         bool playOnAwake = true;  // plays whenever the system is enabled
         int maxParticles = 1000;  // emission beyond this is dropped
+        // Destroy: a one-shot effect (a burst, confetti) removes its object when it is over.
+        ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
         static void Reflect(ClassBuilder& r);
     };
     struct Burst {

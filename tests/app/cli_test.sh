@@ -154,58 +154,82 @@ expect deep-remote-settings 0 "not used: the answer is not usable JSON: nested d
 
 expect levels-needs-autoplay 2 "--levels needs --autoplay" -- "$bin" --headless --levels 2 --content "$content"
 
-# The bot, headless. report_check FILE FIRST_LEVEL COUNT [CARS]: standard output holds exactly
-# COUNT JSON lines for the stored levels FIRST_LEVEL... Every level the shipped content has (a
-# stand-in gang at the end) must be walked to its final fight with the whole crowd but those
-# lost on the way (traffic): the one spawned at the start plus everyone waiting at each stage
-# but the last. Every level has coins on the bot's way. With CARS, the car that crosses the
-# second stage of level 1 runs a member over there.
+# The bot, headless. report_check FILE FIRST_LEVEL LEVELS MIN_WON [CARS]: standard output holds
+# one JSON line per try for the stored levels FIRST_LEVEL... (a lost level is tried again, at
+# most three times, then skipped), every line complete and consistent with its template, and
+# at least MIN_WON of the LEVELS levels won. Every level has coins on the bot's way. With
+# CARS, the car that crosses the second stage of level 1 runs a member over there.
 report_check() {
-  python3 - "$1" "$2" "$3" "$content" "${4:-}" <<'PY'
+  python3 - "$1" "$2" "$3" "$4" "$content" "${5:-}" <<'PY'
 import json, sys
-path, first, count, content, cars = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5]
+path, first, count, min_won, content, cars = (sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]),
+                                              sys.argv[5], sys.argv[6])
 lines = open(path).read().splitlines()
-assert len(lines) == count, "expected %d lines, got %d: %r" % (count, len(lines), lines)
 scene = json.load(open(content + "/scenes/main.json"))
 assets = next(c for o in scene["objects"] for c in o.get("components", []) if c["type"] == "AssetCointainer")
 levels = assets["fields"]["m_levels"]
-keys = {"level", "template", "stages", "stages_passed", "outcome", "crowd", "coins", "lost_per_stage", "game_seconds"}
-for i, line in enumerate(lines):
-    r = json.loads(line)
+keys = {"level", "template", "try", "stages", "stages_passed", "outcome", "crowd", "coins", "game_seconds", "gunmen",
+        "crowd_at_fight", "lost_per_stage", "squads_beaten", "objects_smashed", "finale_seconds"}
+reports = [json.loads(line) for line in lines]
+assert reports, "no report lines"
+won = set()
+for r in reports:
     assert keys <= set(r), "missing keys in %r" % r
-    assert r["level"] == first + i, r
+    assert first <= r["level"] < first + count, r
     name = levels[(r["level"] - 1) % len(levels)].split("/")[-1]
     assert r["template"] == name, r
     tmpl = json.load(open(content + "/prefabs/levels/" + name + ".json"))
     ctrl = tmpl["components"][0]["fields"]
-    parts = {o["name"]: o["components"][0]["fields"] for o in tmpl["children"] if o["name"] in ctrl["m_levelParts"]}
-    stages = [parts[n] for n in ctrl["m_levelParts"]]
-    assert r["stages"] == len(stages), r
-    assert r["outcome"] == "final_fight" and r["stages_passed"] == r["stages"], r
-    assert len(r["lost_per_stage"]) == r["stages"], r
-    expected = ctrl["m_AmountFollowers"] + sum(s["m_alliesAmount"] for s in stages[:-1]) - sum(r["lost_per_stage"])
-    assert r["crowd"] == expected, "crowd %d, expected %d: %r" % (r["crowd"], expected, r)
-    assert r["coins"] > 0, "no coin collected: %r" % r
+    assert r["stages"] == len(ctrl["m_levelParts"]), r
+    assert 1 <= r["try"] <= 3, r
+    assert len(r["lost_per_stage"]) == r["stages"] and min(r["lost_per_stage"]) >= 0, r
     assert 0 < r["game_seconds"] < 120 * r["stages"], r
+    if r["outcome"] == "won":
+        won.add(r["level"])
+        gang = next(o for o in tmpl["children"] if o["name"] == ctrl["m_GangBase"])
+        gunmen = len(gang["components"][0]["fields"].get("m_Gunmans", []))
+        assert r["stages_passed"] == r["stages"] and r["gunmen"] == gunmen, r
+        assert 1 <= r["crowd"] <= r["crowd_at_fight"] and r["coins"] >= 20, r
+        # The win is the helicopter's: 2 s after the fight at the earliest.
+        assert r["finale_seconds"] >= 2.0, r
+    else:
+        assert r["outcome"] == "lost" and r["crowd"] == 0, r
+    assert r["coins"] > 0, "no coin collected: %r" % r
     if cars and r["template"] == "level1":
         assert r["lost_per_stage"][1] >= 1, "nobody run over on level 1's crossing: %r" % r
+for level in range(first, first + count):
+    tries = [r["try"] for r in reports if r["level"] == level]
+    assert tries == list(range(1, len(tries) + 1)), "level %d tries %r" % (level, tries)
+    assert level in won or tries == [1, 2, 3], "level %d neither won nor skipped after three tries" % level
+assert len(won) >= min_won, "won %d of %d levels: %r" % (len(won), count, lines)
 PY
 }
 checks=$((checks + 1))
 "$bin" --headless --autoplay --levels 2 --seed 3 --content "$content" --data-dir "$work/bot" >"$work/run1.out" 2>"$work/run1.err"
 rc=$?
-if [ $rc -eq 0 ] && report_check "$work/run1.out" 1 2; then echo "ok   autoplay-two-levels"; else
+if [ $rc -eq 0 ] && report_check "$work/run1.out" 1 2 2; then echo "ok   autoplay-two-levels"; else
   echo "FAIL autoplay-two-levels (exit $rc)"; head -5 "$work/run1.err"; failures=$((failures + 1)); fi
 checks=$((checks + 1))
 "$bin" --headless --autoplay --levels 1 --seed 4 --content "$content" --data-dir "$work/bot" >"$work/run2.out" 2>"$work/run2.err"
 rc=$?
-if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1; then echo "ok   autoplay-continues-stored-level"; else
+if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1 1; then echo "ok   autoplay-continues-stored-level"; else
   echo "FAIL autoplay-continues-stored-level (exit $rc)"; head -5 "$work/run2.err"; failures=$((failures + 1)); fi
+# Every level template is won from seed 7, and at least four of the five from another seed.
+# From seed 7 the car crossing level 1's second stage runs a member over.
+for run in "7 5 cars" "11 4"; do
+  set -- $run
+  checks=$((checks + 1))
+  "$bin" --headless --autoplay --levels 5 --seed "$1" --content "$content" --data-dir "$work/all$1" >"$work/all$1.out" 2>"$work/all$1.err"
+  rc=$?
+  if [ $rc -eq 0 ] && report_check "$work/all$1.out" 1 5 "$2" "${3:-}"; then echo "ok   autoplay-wins-seed-$1"; else
+    echo "FAIL autoplay-wins-seed-$1 (exit $rc)"; cat "$work/all$1.out"; failures=$((failures + 1)); fi
+done
+# One level played twice from one seed gives the same report line.
 checks=$((checks + 1))
-"$bin" --headless --autoplay --levels 5 --seed 7 --content "$content" --data-dir "$work/bot7" >"$work/run7.out" 2>"$work/run7.err"
-rc=$?
-if [ $rc -eq 0 ] && report_check "$work/run7.out" 1 5 cars; then echo "ok   autoplay-every-template-seed-7"; else
-  echo "FAIL autoplay-every-template-seed-7 (exit $rc)"; head -5 "$work/run7.err"; failures=$((failures + 1)); fi
+"$bin" --headless --autoplay --levels 1 --seed 9 --content "$content" --data-dir "$work/twice1" >"$work/twice1.out" 2>/dev/null
+"$bin" --headless --autoplay --levels 1 --seed 9 --content "$content" --data-dir "$work/twice2" >"$work/twice2.out" 2>/dev/null
+if [ -s "$work/twice1.out" ] && cmp -s "$work/twice1.out" "$work/twice2.out"; then echo "ok   same-seed-same-report"; else
+  echo "FAIL same-seed-same-report"; cat "$work/twice1.out" "$work/twice2.out"; failures=$((failures + 1)); fi
 # The same seed and the same (bot) inputs give the same game: compare the state fingerprints.
 checks=$((checks + 1))
 state_of() { "$bin" --headless --autoplay --frames 900 --seed 11 --content "$content" --data-dir "$1" 2>&1 | grep -o 'state [0-9a-f]*'; }
@@ -232,7 +256,7 @@ checks=$((checks + 1))
 "$bin" --headless --autoplay --levels 1 --seed 3 --content "$content" --data-dir "$work/planted" >"$work/planted.out" 2>"$work/planted.err"
 rc=$?
 warned=$(grep -cE "'(curr_level|num_coins2|global_level|ad_counter)'" "$work/planted.err")
-if [ $rc -eq 0 ] && report_check "$work/planted.out" 1 1 && [ "$warned" -eq 4 ]; then echo "ok   damaged-store-plays-on"; else
+if [ $rc -eq 0 ] && report_check "$work/planted.out" 1 1 1 && [ "$warned" -eq 4 ]; then echo "ok   damaged-store-plays-on"; else
   echo "FAIL damaged-store-plays-on (exit $rc, $warned warnings)"; head -8 "$work/planted.err"; failures=$((failures + 1)); fi
 
 # Ctrl+C or SIGTERM mid-run: the run ends between frames, keeps the levels won, says it was

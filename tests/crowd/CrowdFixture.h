@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/ClassState.h"
 #include "combat/SkinChange.h"
 #include "combat/Unit.h"
 #include "crowd/Follower.h"
 #include "crowd/JoysctikHandler.h"
+#include "game/AssetCointainer.h"
 #include "level/LevelController.h"
 #include "platform/anim/AnimationTypes.h"
 #include "platform/anim/Animator.h"
@@ -38,18 +40,17 @@ protected:
         RegisterAnimationAssetKinds(*content);
         person = dynamic_cast<AnimatorController*>(content->Load("@animators/person"));
         Random::InitState(7);
+        // The weapon kinds without models: enough for everyone to know who holds a gun.
+        registry = GameObject::Create("Registry")->AddComponent<AssetCointainer>();
+        registry->m_skins = {Skin{}};
+        Skin pistol, rifle;
+        pistol.weaponType = Skin::WeaponType::pistol;
+        rifle.weaponType = Skin::WeaponType::rifle;
+        registry->m_gunSkins = {pistol, rifle};
     }
     ~CrowdMemberTest() override { ResetStatics(); }
 
-    static void ResetStatics() {
-        LevelController::m_followers.clear();
-        LevelController::m_levelTimer = 0.0f;
-        LevelController::m_weaponType = Skin::WeaponType::hand;
-        JoysctikHandler::Reset();
-        SoundsMan::Reset();
-        Vibro::Reset();
-        Stats::Reset();
-    }
+    static void ResetStatics() { ResetGameClassState(); }
 
     // A wide floor whose top is at y = 0, walkable ("Raycast") unless told otherwise.
     static GameObject* Ground(const char* layer = "Raycast") {
@@ -60,10 +61,11 @@ protected:
         return g;
     }
 
-    // A person standing with its feet at `pos`, not yet in the crowd.
-    Follower* Person(const Vector3& pos, const std::string& name = "Person") {
+    // A person's body with its feet at `pos`: tag, a 40 kg upright capsule body, a SkinChange
+    // and the animator on its first child, as the member and gunman templates have them.
+    GameObject* Body(const Vector3& pos, const std::string& name, const char* tag) {
         GameObject* go = GameObject::Create(name);
-        go->tag = "Follower";
+        go->tag = tag;
         go->transform()->SetPosition(pos);
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetMass(40.0f);
@@ -76,7 +78,12 @@ protected:
         GameObject* model = GameObject::Create("Model");
         model->transform()->SetParent(go->transform(), false);
         model->AddComponent<Animator>()->SetController(Ref<AnimatorController>(person));
-        return go->AddComponent<Follower>();
+        return go;
+    }
+
+    // A person standing with its feet at `pos`, not yet in the crowd.
+    Follower* Person(const Vector3& pos, const std::string& name = "Person") {
+        return Body(pos, name, "Follower")->AddComponent<Follower>();
     }
 
     // A person who has joined the crowd (last in joining order).
@@ -111,5 +118,6 @@ protected:
 
     PhysicsWorld* world = nullptr;
     AssetDatabase* content = nullptr;
+    AssetCointainer* registry = nullptr;
     AnimatorController* person = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "objects/MoveBetweenPoints.h"
 #include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "tests/crowd/CrowdFixture.h"
 
 // Test-local names stay in this file.
@@ -49,11 +50,17 @@ TEST_F(CrowdMemberTest, APickedUpWeaponIsSavedForLaterLevelsOnlyWhenAsked) {
 }
 
 TEST_F(CrowdMemberTest, TheHealthBarComesOneSecondAfterJoiningAtTwoAndAHalfUnits) {
-    GameObject* registry = GameObject::Create("Registry");
-    auto* assets = registry->AddComponent<AssetCointainer>();
+    AssetCointainer* assets = registry;
     GameObject* barTemplate = GameObject::Create("Bar");
     barTemplate->SetActive(false);
-    assets->m_healthBar = Ref<HealthBarImg>(barTemplate->AddComponent<HealthBarImg>());
+    auto* barKind = barTemplate->AddComponent<HealthBarImg>();
+    GameObject* fill = GameObject::Create("Fill");
+    fill->transform()->SetParent(barTemplate->transform(), false);
+    barKind->m_slider = Ref<GameObject>(fill);
+    barKind->m_sprite = Ref<SpriteRenderer>(fill->AddComponent<SpriteRenderer>());
+    barKind->m_colorFriendly = Color(0, 1, 0, 1);
+    barKind->m_colorEmeny = Color(1, 0, 0, 1);
+    assets->m_healthBar = Ref<HealthBarImg>(barKind);
     Ground();
     Follower* f = Member({3, 0, 4});
     f->UpdateHealthBar(0.5f);  // before the bar exists: nothing
@@ -66,11 +73,11 @@ TEST_F(CrowdMemberTest, TheHealthBarComesOneSecondAfterJoiningAtTwoAndAHalfUnits
     EXPECT_EQ(f->m_healthBarYOffset, 2.5f);
     EXPECT_EQ(bar->m_Yoffset, 2.5f);
     EXPECT_EQ(bar->m_target.get(), f->gameObject());
-    EXPECT_FALSE(bar->m_isEnemy);
+    EXPECT_EQ(bar->m_sprite->color(), Color(0, 1, 0, 1)) << "a crowd member's bar is friendly";
     EXPECT_FALSE(bar->m_isObject);
     EXPECT_NEAR(bar->transform()->position().y, f->transform()->position().y + 2.5f, 0.05f);
     f->UpdateHealthBar(0.25f);
-    EXPECT_FLOAT_EQ(bar->m_factor, 0.25f);
+    EXPECT_FLOAT_EQ(bar->m_slider->transform()->localScale().x, 0.25f);
 }
 
 TEST_F(CrowdMemberTest, AReleasedPersonShowsTheJoinedLookAtOnceAndJoinsAfterTheDelay) {

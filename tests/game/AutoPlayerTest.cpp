@@ -3,6 +3,11 @@
 
 #include "game/AutoPlayer.h"
 #include "game/StickClick.h"
+#include "objects/DestructibleObject.h"
+#include "objects/Helicopter.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/level/FlowFixture.h"
 #include "tests/platform/ui/TouchArea.h"
@@ -112,6 +117,28 @@ TEST_F(AutoPlayerTest, ALostCrowdIsReportedAndTheSameLevelRestarts) {
     EXPECT_EQ(reports.size(), 1u);
 }
 
+TEST_F(AutoPlayerTest, ALostLevelIsTriedThreeTimesInAllAndThenSkipped) {
+    BootPlayable({LevelTemplate("Level", {})});
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+        ASSERT_TRUE(JoysctikHandler::Pressed()) << "try " << attempt << " is played";
+        LoseCrowd();
+        RunUntil([&] { return static_cast<int>(reports.size()) == attempt; }, 2.0f);
+        ASSERT_EQ(static_cast<int>(reports.size()), attempt);
+        EXPECT_EQ(reports.back().tryNumber, attempt);
+        EXPECT_EQ(reports.back().outcome, "lost");
+        EXPECT_EQ(reports.back().level, 1);
+    }
+    EXPECT_EQ(Stats::Instance().level(), 2) << "skipped after the third loss";
+    EXPECT_EQ(bot->LevelsDone(), 1);
+    RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+    LoseCrowd();
+    RunUntil([&] { return reports.size() == 4u; }, 2.0f);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports.back().level, 2);
+    EXPECT_EQ(reports.back().tryNumber, 1) << "a new level starts counting again";
+}
+
 TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
     bot->m_levelsToPlay = 2;
     bot->m_fightWaitSeconds = 0.5f;
@@ -125,6 +152,58 @@ TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
     Frames(120);
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_FALSE(JoysctikHandler::Pressed());
+}
+
+struct BotFinaleCase {
+    int globalLevel;
+    float reportAfter;  // game seconds from the won fight to the helicopter's report
+};
+
+class AutoPlayerFinaleTest : public AutoPlayerTest, public ::testing::WithParamInterface<BotFinaleCase> {};
+
+// A gang without gunmen is beaten as the crowd arrives; the level counts as won only once the
+// helicopter has reported it: past the first stages 2 s in, else after it lifted a crowd of
+// three (sent 0.6 s apart, the last climbs 0.25 s after setting off, the report 0.5 s later).
+TEST_P(AutoPlayerFinaleTest, AWonLevelIsReportedOnlyOnceTheHelicopterReportsTheWin) {
+    Stats::Instance().SetGloabalLevel(GetParam().globalLevel);
+    LevelShape shape;
+    shape.stages = 2;
+    shape.gunmen = 0;
+    BootPlayable({LevelTemplate("Level", shape)});
+    RunUntil([&] { return Level() && Level()->m_levelFinished; }, 90.0f);
+    ASSERT_TRUE(Level() && Level()->m_levelFinished);
+    ASSERT_EQ(Crowd(), 3);
+    const float won = Time::time();
+    RunUntil([&] { return !reports.empty(); }, 20.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "won");
+    EXPECT_NEAR(Time::time() - won, GetParam().reportAfter, 2.5f / 60.0f);
+    EXPECT_NEAR(reports[0].finaleSeconds, GetParam().reportAfter, 2.5f / 60.0f);
+    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1) << "the game showed the win the bot reported";
+    EXPECT_EQ(Stats::Instance().level(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(GlobalLevels, AutoPlayerFinaleTest,
+                         ::testing::Values(BotFinaleCase{0, 2.0f + 2 * 0.6f + 0.25f + 0.5f}, BotFinaleCase{2, 2.0f}));
+
+TEST_F(AutoPlayerTest, AFinaleThatNeverReportsTheWinEndsTheLevelAsFinaleAndSkipsIt) {
+    LevelShape shape;
+    shape.stages = 1;
+    shape.gunmen = 0;
+    bot->m_finaleWaitSeconds = 1.0f;
+    BootPlayable({LevelTemplate("Level", shape)});
+    RunUntil([&] { return starter->m_curHelicopter; }, 90.0f);
+    ASSERT_TRUE(starter->m_curHelicopter);
+    Object::Destroy(starter->m_curHelicopter->gameObject());  // gone with its callback
+    const float won = Time::time();
+    RunUntil([&] { return !reports.empty(); }, 10.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "finale");
+    EXPECT_NE(reports[0].reason.find("helicopter"), std::string::npos) << reports[0].reason;
+    // A crowd of one: 2.75 s for the helicopter, 1 s more for the bot.
+    EXPECT_NEAR(Time::time() - won, 3.75f, 2.5f / 60.0f);
+    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 0);
+    EXPECT_EQ(Stats::Instance().level(), 2) << "skipped";
 }
 
 // A member who leaves the crowd while walking counts for the stage being walked, even when
@@ -147,24 +226,43 @@ TEST_F(AutoPlayerTest, LossesAreCountedPerStageEvenWhenOthersJoinInTheSameFrame)
     EXPECT_EQ(reports[0].lostPerStage, (std::vector<int>{0, 1, 0}));
 }
 
-TEST(LevelReportTest, OneJsonLineWithTheReasonOnlyWhenStuck) {
-    LevelReport r;
-    r.level = 4;
-    r.levelTemplate = "level\"4";
-    r.stages = 5;
-    r.stagesPassed = 2;
-    r.outcome = "lost";
-    r.crowd = 0;
-    r.crowdPerStage = {6, 9};
-    r.coins = 3;
-    r.lostPerStage = {0, 2, 0, 0, 0};
-    r.gameSeconds = 12.345;
-    EXPECT_EQ(r.ToJson(),
-              "{\"level\": 4, \"template\": \"level\\\"4\", \"stages\": 5, \"stages_passed\": 2, \"outcome\": \"lost\", "
-              "\"crowd\": 0, \"crowd_per_stage\": [6, 9], \"coins\": 3, \"lost_per_stage\": [0, 2, 0, 0, 0], \"game_seconds\": 12.35}");
-    r.outcome = "stuck";
-    r.reason = "wall\nahead";
-    EXPECT_NE(r.ToJson().find(", \"reason\": \"wall\\u000aahead\"}"), std::string::npos) << r.ToJson();
+struct BotPropCase {
+    const char* name;
+    bool inView;  // without a renderer a breakable counts as always on screen
+};
+
+class AutoPlayerPropTest : public AutoPlayerTest, public ::testing::WithParamInterface<BotPropCase> {};
+
+// A breakable beside the way: on screen the bot lets go of the stick beside it so that the
+// crowd smashes it; out of view it would take no attackers, so the bot walks on past it.
+TEST_P(AutoPlayerPropTest, TheBotStopsOnlyForABreakableOnScreen) {
+    LevelShape shape;
+    shape.stages = 2;
+    GameObject* level = LevelTemplate("Level", shape);
+    // The second one far away: the level names a nearest breakable once it has two.
+    for (float z : {14.0f, 300.0f}) {
+        GameObject* go = AssetChild(level, "Prop", Vector3(2.0f, 0.0f, z));
+        go->AddComponent<BoxCollider>()->SetCenter({0, 0.5f, 0});
+        auto* prop = go->AddComponent<DestructibleObject>();
+        prop->m_helth = 1000.0f;
+        prop->m_Colors = {Color::white};
+        if (!GetParam().inView) go->AddComponent<MeshRenderer>();  // drawn by no camera
+    }
+    BootPlayable({level});
+    bool stopped = false;
+    RunUntil([&] {
+        const GameObject* leader = LevelController::GetFirstFollower();
+        if (leader && Time::time() > 1.0f && !JoysctikHandler::Pressed() &&
+            Vector3::Distance(leader->transform()->position(), Vector3(2.0f, 0.0f, 14.0f)) < 3.0f)
+            stopped = true;
+        return stopped || (Level() && Level()->GetLevelIndex() == 1);
+    }, 30.0f);
+    EXPECT_EQ(stopped, GetParam().inView);
+    EXPECT_EQ(Level()->GetLevelIndex(), GetParam().inView ? 0 : 1) << "out of view it walks on to the stage's end";
 }
+
+INSTANTIATE_TEST_SUITE_P(Props, AutoPlayerPropTest,
+                         ::testing::Values(BotPropCase{"OnScreen", true}, BotPropCase{"OutOfView", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,6 +54,12 @@ protected:
         ui->m_gameUI = Ref<GameUI>(hud);
         assets = GameObject::Create("Assets")->AddComponent<AssetCointainer>();
         assets->m_follower = Ref<Follower>(FollowerTemplate());
+        // The weapon kinds without models: enough for everyone to know who holds a gun.
+        assets->m_skins = {Skin{}};
+        Skin pistol, rifle;
+        pistol.weaponType = Skin::WeaponType::pistol;
+        rifle.weaponType = Skin::WeaponType::rifle;
+        assets->m_gunSkins = {pistol, rifle};
         LevelColorParam colors;
         colors.ambientColor = Color(0.1f, 0.2f, 0.3f, 1.0f);
         assets->m_levelColors.push_back(colors);

@@ -1,4 +1,4 @@
-"""Materials, skins, effects and the crowd-member and health-bar templates."""
+"""Materials and the crowd-member template."""
 from .common import comp, mesh, obj, write
 
 def materials():
@@ -23,56 +23,15 @@ def materials():
         "coin": ("@shaders/day", "#FFC107"),
         "car_day": ("@shaders/day", "#E0E0E0"),
         "car_night": ("@shaders/night", "#E0E0E0"),
+        "fx_particle": ("@shaders/unlit", "#FFFFFF"),
+        "bullet": ("@shaders/unlit", "#FFE082"),
+        "boss": ("@shaders/day", "#6D1B1B"),
+        "wood": ("@shaders/day", "#A1887F"),
+        "barrel": ("@shaders/day", "#1E88E5"),
+        "kiosk": ("@shaders/day", "#E53935"),
     }
     for name, (shader, color) in mats.items():
         write("materials/" + name, {"shader": shader, "colors": {"_Color": color}})
-
-
-SKINS = [
-    # name, weapon type, held model (shape, scale) or None for bare hands
-    ("fists", "hand", None),
-    ("boxer", "hand", None),
-    ("brawler", "hand", None),
-    ("wrestler", "hand", None),
-    ("bat", "melle", ("cylinder", [0.08, 0.45, 0.08])),
-    ("pipe", "melle", ("cylinder", [0.06, 0.5, 0.06])),
-    ("axe", "melle", ("box", [0.3, 0.25, 0.05])),
-    ("hammer", "melle", ("box", [0.25, 0.15, 0.15])),
-    ("crowbar", "melle", ("cylinder", [0.05, 0.55, 0.05])),
-    ("shovel", "melle", ("box", [0.25, 0.3, 0.04])),
-    ("sword", "melle", ("box", [0.06, 0.7, 0.02])),
-    ("club", "melle", ("capsule", [0.12, 0.4, 0.12])),
-]
-GUNS = [("pistol", "pistol", ("box", [0.06, 0.15, 0.25])), ("rifle", "rifle", ("box", [0.06, 0.12, 0.7]))]
-
-
-def skins():
-    entries = {}
-    for name, weapon, model in SKINS + GUNS:
-        shop = obj("Shop " + name, components=[comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/person_joined")])
-        if model:
-            shape, scale = model
-            mat = "@materials/gun" if weapon in ("pistol", "rifle") else "@materials/weapon"
-            write("prefabs/skins/" + name, mesh(name, shape, [0, 0, 0], scale, mat))
-            shop["children"] = [mesh("Held", shape, [0.35, 1.0, 0.2], scale, mat)]
-        write("prefabs/skins/" + name + "_shop", shop)
-        entries[name] = {
-            "skinPrefab": ("@prefabs/skins/" + name) if model else None,
-            "skinPrefab2": None,
-            "skinForStore": "@prefabs/skins/" + name + "_shop",
-            "weaponType": weapon,
-        }
-    return [entries[s[0]] for s in SKINS], [entries[g[0]] for g in GUNS]
-
-
-def effects():
-    """Confetti, debris and the bullet (kill effects and the coin are level objects)."""
-    write("prefabs/fx/confetti", mesh("Confetti", "cube", [0, 1, 0], 0.2, "@materials/fx_yellow"))
-    write("prefabs/fx/confetti_long", mesh("Confetti Long", "cube", [0, 2, 0], 0.3, "@materials/fx_yellow"))
-    write("prefabs/fx/cube", mesh("Cube Fx", "cube", [0, 0, 0], 0.15, "@materials/fx_gray"))
-    write("prefabs/bullet", obj("Bullet", tag="Bullet", components=[
-        comp("SphereCollider", m_isTrigger=True, m_radius=0.1),
-        comp("MeshRenderer", m_mesh="sphere", m_material="@materials/fx_yellow")], scale=0.1))
 
 
 def follower():
@@ -94,11 +53,5 @@ def follower():
             comp("Animator", m_controller="@animators/person"),
             comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/person_day",
                  m_rightHand="Model/Hand R", m_leftHand="Model/Hand L", m_shadowRadius=0.45),
+            comp("PunchEvent"),
         ], children=[obj("Hand R", [0.3, 1.0, 0.1]), obj("Hand L", [-0.3, 1.0, 0.1])])]))
-
-
-def health_bar():
-    write("prefabs/health_bar", obj(
-        "Health Bar", components=[comp("HealthBarImg", m_slider="Fill")],
-        children=[mesh("Back", "quad", [0, 0, 0.01], [1.0, 0.14, 1], "@materials/health_back"),
-                  mesh("Fill", "quad", [0, 0, 0], [1.0, 0.12, 1], "@materials/health_fill")]))

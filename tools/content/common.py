@@ -54,3 +54,11 @@ def obj(name, pos=None, rot=None, scale=None, components=None, children=None, **
 
 def mesh(name, shape, pos, scale, material, rot=None, shadow=0.0):
     return obj(name, pos, rot, scale, [comp("MeshRenderer", m_mesh=shape, m_material=material, m_shadowRadius=shadow)])
+
+
+def placed(prefab, name, pos, yaw, fields=None, type_=None):
+    """An instance of `prefab` turned `yaw` degrees, with `fields` overriding its `type_` component."""
+    o = {"prefab": prefab, "name": name, "transform": {"position": r(pos), "rotation": [0, round(yaw, 3), 0]}}
+    if fields:
+        o["overrides"] = {":" + type_: fields}
+    return o

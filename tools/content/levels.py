@@ -1,19 +1,31 @@
-"""The level templates: stages, grounds, walls, targets, the gang and the camera's rail."""
+"""The level templates: stages, grounds, walls, targets, what stands on the way, the final
+fight and the camera's rail."""
 import math
 
+from . import combat
 from .common import CAM_BACK, CAM_PITCH, CAM_UP, GROUND_WIDTH, BORDER_X, comp, mesh, obj, r, write
 from .objects import CROSSING_GAP, dress
 from .vehicles import parked_car, police, police_trigger
+
+# A car at least this far to the side of a stage's line stands at the kerb.
+KERB_SIDE = 4.0
 
 # The finish target stands this high above the road: splat marks are laid half a unit below
 # the current target, just on the road.
 TARGET_LIFT = 0.52
 
+
 class Stage:
-    def __init__(self, start, target, allies):
+    """One stage from start to target; `things` stand on its way, each placed `along` the
+    stage from its start and `side` units to the right of its line:
+    ("squad", along, side, weapon, count), ("prop", along, side, kind[, releases, amount]),
+    ("car", along, side[, releases, amount]), ("pickup", along, side, weapon)."""
+
+    def __init__(self, start, target, allies, things=()):
         self.start = start
         self.target = target
         self.allies = allies
+        self.things = things
 
     def dir(self):
         dx, dz = self.target[0] - self.start[0], self.target[2] - self.start[2]
@@ -32,20 +44,16 @@ def beside(s, frac, offset, up=0.0):
     return [p[0] + dz * offset, up, p[2] - dx * offset]
 
 
-def street(k, s, yaw, local, police_side, parked):
-    """The stage's vehicles: a police car that hops in from the far end on `police_side`
-    (+1 right, -1 left, 0 none) when the crowd crosses the stage's first fifth, and parked cars
-    at (fraction along, offset to the right)."""
-    out = []
+def street(k, s, yaw, local, police_side):
+    """The stage's police car, which hops in from the far end on `police_side` (+1 right,
+    -1 left, 0 none) when the crowd crosses the stage's first fifth."""
+    if not police_side:
+        return []
     prefix = "Stage %d/" % k
-    if police_side:
-        path = [beside(s, 0.95, 5.0 * police_side), beside(s, 0.68, 4.6 * police_side, up=3.0),
-                beside(s, 0.40, 3.9 * police_side)]
-        out.append(police(prefix + "Police", [local(p) for p in path], yaw + 180 + 20 * police_side))
-        out.append(police_trigger("Police Start", local(beside(s, 0.2, 0.0)), yaw, GROUND_WIDTH - 2, [prefix + "Police"]))
-    for i, (frac, offset) in enumerate(parked):
-        out.append(parked_car(prefix + "Parked Car %d" % i, local(beside(s, frac, offset)), yaw + (180 if offset > 0 else 0)))
-    return out
+    path = [beside(s, 0.95, 5.0 * police_side), beside(s, 0.68, 4.6 * police_side, up=3.0),
+            beside(s, 0.40, 3.9 * police_side)]
+    return [police(prefix + "Police", [local(p) for p in path], yaw + 180 + 20 * police_side),
+            police_trigger("Police Start", local(beside(s, 0.2, 0.0)), yaw, GROUND_WIDTH - 2, [prefix + "Police"])]
 
 
 def slab(name, a, b, material, extend=6.0, width=GROUND_WIDTH):
@@ -55,9 +63,34 @@ def slab(name, a, b, material, extend=6.0, width=GROUND_WIDTH):
     yaw = math.degrees(math.atan2(dx, dz))
     centre = [(a[0] + b[0]) / 2, -0.5, (a[2] + b[2]) / 2]
     # The scale draws the cube; the collider's size is in the scaled object's units.
+    # "NoCollide": released people have landed once they stand on it.
     return obj(name, centre, [0, yaw, 0], [width, 1.0, length], [
         comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
-        comp("MeshRenderer", m_mesh="cube", m_material=material)], layer="Raycast")
+        comp("MeshRenderer", m_mesh="cube", m_material=material)], layer="Raycast", tag="NoCollide")
+
+
+def things_of(stage):
+    """The squads, props, parked cars and pickups of a stage, in the stage's own frame."""
+    (dx, dz), _ = stage.dir()
+    yaw = math.degrees(math.atan2(dx, dz))
+    out = []
+    for i, (kind, along, side, *rest) in enumerate(stage.things):
+        pos = [dx * along + dz * side, 0, dz * along - dx * side]
+        name = "%s %d" % (kind.title(), i)
+        if kind == "squad":
+            out.append(combat.squad(name, pos, yaw + 180, *rest))
+        elif kind == "prop":
+            out.append(combat.prop(name, pos, yaw + 20 * i, *rest))
+        elif kind == "car":
+            # At the kerb a car is parked along it, facing the traffic on its side; nearer
+            # the line it was left standing across the road.
+            heading = yaw + (180 if side > 0 else 0) if abs(side) >= KERB_SIDE else yaw + 90 + 15 * i
+            out.append(parked_car(name, pos, heading, *rest))
+        elif kind == "pickup":
+            out.append(combat.pickup(name, pos, *rest))
+        else:
+            raise ValueError("unknown thing on the way: %r" % kind)
+    return out
 
 
 def wall_segments(length, gaps):
@@ -73,8 +106,10 @@ def wall_segments(length, gaps):
     return out
 
 
-def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False, ramps=(), police_at=(), parked=()):
-    """police_at: (stage, side) of each police car; parked: (stage, fraction along, offset) of each parked car."""
+def level(name, stages, gang, night=False, boss=None, three_point_way=False, ramps=(), police_at=()):
+    """`gang`: the weapons of the final gang's gunmen ("hand", "pistol", "rifle"); with
+    `boss`, the crowd the boss fight plans for instead. `police_at`: (stage, side) of each
+    police car."""
     dressing = dress(name, stages, night, ramps)
     ground_mat = "@materials/ground_night" if night else "@materials/ground"
     children = []
@@ -138,7 +173,7 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
             obj("Cam", local(cam), [CAM_PITCH, 0, 0], None, [comp("Camera", m_fieldOfView=60.0)]),
             obj("Border", components=[comp("DayNightMatSwitch", m_useDayNightShader=True)], children=walls),
             target,
-        ]
+        ] + things_of(s)
         stage_fields = {
             "m_alliesAmount": s.allies,
             "m_target": "Target",
@@ -147,8 +182,7 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
             "m_partBorder": "Border",
         }
         stage_children += dressing.per_stage[k]
-        stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0),
-                                 [(f, o) for stage, f, o in parked if stage == k])
+        stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0))
         stage_fields.update(dressing.stage_fields[k])
         if three_point_way and k == 0:
             # The way's three points are laid from this stage's start and target when the level starts.
@@ -174,30 +208,26 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
     last = stages[-1]
     (dx, dz), _ = last.dir()
     gang_pos = add(last.target, [dx, 0, dz], 10.0)
-    gunmen_children = [obj("Gunman %d" % i, [(i - (gunmen - 1) / 2) * 1.5, 0, 0], [0, 180, 0], None,
-                           [comp("Gunman"), comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/gang")])
-                       for i in range(gunmen)]
+    gang_yaw = math.degrees(math.atan2(dx, dz))
     if boss:
-        # The boss itself comes later: the stand-in base asks for a crowd of this size.
-        gang = obj("Boss Base", gang_pos, None, None, [comp("BossBase", m_needFollowersForWin=gunmen + 3)],
-                   [mesh("Boss", "capsule", [0, 1.5, 0], [1.6, 1.6, 1.6], "@materials/gang")])
-        gang_ref = "Boss Base"
+        arena = combat.boss_base("Boss Base", boss)
     else:
-        gang = obj("Gang", gang_pos, None, None,
-                   [comp("GangBase", m_Gunmans=["Gang/Gunman %d" % i for i in range(gunmen)]),
-                    comp("DayNightMatSwitch", m_useDayNightShader=True)], gunmen_children)
-        gang_ref = "Gang"
-    children.append(slab("Gang Ground", last.target, gang_pos, ground_mat, extend=6.0))
+        arena = combat.gang("Gang", gang)
+    arena["transform"] = {"position": r(gang_pos), "rotation": r([0, gang_yaw, 0])}
+    children.append(slab("Gang Ground", last.target, gang_pos, ground_mat, extend=8.0))
     children[0]["children"].append(children.pop())
-    children.append(gang)
+    children.append(arena)
+    # Where the final fight is seen from; its rotation also aims the win confetti.
+    children.append(combat.gang_camera(add(add(last.target, [dx, 0, dz], -CAM_BACK + 5.0), [0, CAM_UP, 0]), gang_yaw))
 
     level_fields = {
         "m_AmountFollowers": 1,
         "m_isNight": night,
-        "m_isBossLevel": boss,
+        "m_isBossLevel": bool(boss),
         "m_levelParts": ["Stage %d" % k for k in range(len(stages))],
-        "m_GangBase": gang_ref,
+        "m_GangBase": arena["name"],
         "m_FollowerBase": "Crowd",
+        "m_gangCamera": "Gang Camera:Camera",
     }
     if not three_point_way:
         # The camera's rail runs behind the crowd's path, from before the start to past the end.
@@ -223,27 +253,47 @@ def level(name, stages, night=False, boss=False, gunmen=2, three_point_way=False
     write("prefabs/levels/" + name, obj(name, components=[comp("LevelController", **level_fields)], children=children))
 
 
-def chain(points, allies):
-    return [Stage(points[i], points[i + 1], allies[i]) for i in range(len(points) - 1)]
+def chain(points, allies, things=None):
+    things = things or [()] * len(allies)
+    return [Stage(points[i], points[i + 1], allies[i], things[i]) for i in range(len(points) - 1)]
 
 
 LEVELS = [
-    # Level 1: three straight stages.
-    ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0]),
-                    ramps=[([-4.5, 0, 15], 0)], police_at=[(1, 1)],
-                    parked=[(0, 0.7, 5.0), (1, 0.85, -5.0), (2, 0.3, 5.0)])),
-    # Level 2: four stages with a bend to the right and back.
-    ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0]),
-                    ramps=[([4.5, 0, 15], 0)], police_at=[(2, -1)],
-                    parked=[(0, 0.75, -5.0), (1, 0.5, 5.0), (3, 0.6, -5.0)])),
-    # Level 3: the night level.
-    ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0]), night=True,
-                    parked=[(0, 0.6, 5.0), (1, 0.4, -5.0), (1, 0.8, 5.0)])),
-    # Level 4: five stages.
+    # Level 1: three straight stages; a crate and barrels, a car across the road and a small
+    # squad past the crossing street, cars parked at the kerb, a kiosk; a police car on the
+    # second stage.
+    ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0], [
+        [("prop", 11, 2.0, "crate"), ("prop", 20, -2.0, "barrels"), ("car", 24, 4.5)],
+        [("car", 19, -2.5, "Follower", 2), ("squad", 23, 0.0, "hand", 2), ("car", 27, -4.5)],
+        [("prop", 9, -2.0, "kiosk"), ("car", 13, 4.5), ("squad", 19, 0.5, "hand", 3), ("prop", 27, 4.5, "crate")],
+    ]), gang=["hand", "hand", "pistol"], ramps=[([-4.5, 0, 15], 0)], police_at=[(1, 1)])),
+    # Level 2: four stages with a bend to the right and back; a pistol to pick up, an armed squad.
+    ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0], [
+        [("prop", 10, -2.0, "barrels"), ("car", 19, 2.0, "Follower", 2), ("car", 23, -4.5)],
+        [("squad", 11, 0.0, "hand", 2), ("car", 15, 4.5), ("pickup", 20, 0.0, "pistol")],
+        [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 2.5, "crate")],
+        [("prop", 8, -2.0, "kiosk"), ("car", 12.5, -4.5), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 4.0, "barrels")],
+    ]), gang=["hand", "pistol", "hand", "rifle", "pistol"], ramps=[([4.5, 0, 15], 0)], police_at=[(2, -1)])),
+    # Level 3: the night level; squads with fists and pistols, parked cars.
+    ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
+        [("prop", 10, 2.0, "crate"), ("car", 15, 4.5), ("car", 20, -2.5, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 3), ("car", 16, -4.5), ("squad", 22, 0.0, "pistol", 2), ("car", 27, 4.5)],
+        [("prop", 9, 2.0, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -4.5, "barrels")],
+    ]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
+    # Level 4: five stages, a rifle on the way, a police car and the biggest gang.
     ("level4", dict(stages=chain([[0, 0, 0], [0, 0, 28], [0, 0, 56], [6, 0, 84], [6, 0, 112], [6, 0, 140]],
-                                 [3, 3, 4, 4, 0]), gunmen=3, ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)],
-                    police_at=[(3, 1)], parked=[(1, 0.3, 5.0), (2, 0.7, -5.0), (4, 0.5, 5.0)])),
+                                 [3, 3, 4, 4, 0], [
+        [("prop", 10, 2.0, "barrels"), ("car", 19, -2.0, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 2), ("car", 19, -2.0, "Follower", 3), ("car", 24, 4.5)],
+        [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -4.5)],
+        [("prop", 9, -2.5, "kiosk"), ("squad", 19, 0.0, "rifle", 3)],
+        [("car", 9, -2.0, "Follower", 3), ("car", 15, -4.5), ("squad", 19, 0.0, "hand", 5), ("prop", 26, 4.5, "crate")],
+    ]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "rifle", "pistol"],
+        ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)], police_at=[(3, 1)])),
     # Level 5: the boss level; its way is laid automatically from the first stage.
-    ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0]), boss=True,
-                    three_point_way=True, parked=[(0, 0.5, -5.0), (0, 0.8, 5.0)])),
+    ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0], [
+        [("prop", 12, 2.0, "crate"), ("car", 24, -2.0, "Follower", 3), ("car", 32, -4.5), ("car", 36, 4.5)],
+        [("squad", 7, 0.0, "hand", 3), ("prop", 13, -2.0, "barrels")],
+        [("prop", 8, 2.0, "kiosk"), ("prop", 14, -4.5, "crate")],
+    ]), gang=[], boss=10, three_point_way=True)),
 ]

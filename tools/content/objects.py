@@ -1,6 +1,6 @@
 """Level objects: cars on routes and their start volumes, street traffic, lamps, signs,
 spinning, swinging and tipping props, bins, the pulling zone, coins, kill effects with their
-splat marks, the gunman released from crashed cars, and the night backdrop.
+splat marks, and the night backdrop. A crashed car lets out the gunman template of combat.py.
 
 Templates are written as prefabs; `Dresser` places them in a level's stages through the few
 calls `levels.level` makes (it also tells the walls where crossing streets need a gap)."""
@@ -100,24 +100,6 @@ def van():
         ]))
 
 
-def gunman():
-    """The armed enemy that jumps out of a crashed car (the registry's gunman template)."""
-    write("prefabs/gunman", obj(
-        "Gunman", tag="Gunman",
-        components=[
-            comp("CapsuleCollider", m_radius=0.3, m_height=1.8, m_center=[0, 0.9, 0]),
-            comp("Rigidbody", m_mass=40.0, m_drag=15.0, m_isKinematic=True, m_constraints=112),
-            comp("SkinChange", m_root="Model/Hand R", m_root2="Model/Hand L"),
-            comp("Gunman"),
-            comp("DayNightMatSwitch", m_useDayNightShader=True),
-        ],
-        children=[obj("Model", components=[
-            comp("Animator", m_controller="@animators/person"),
-            comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/gang",
-                 m_rightHand="Model/Hand R", m_leftHand="Model/Hand L", m_shadowRadius=0.45),
-        ], children=[obj("Hand R", [0.3, 1.0, 0.1]), obj("Hand L", [-0.3, 1.0, 0.1])])]))
-
-
 def line_height():
     write("prefabs/objects/line_height", obj("Line Height", components=[comp("LineHeight")]))
 
@@ -138,7 +120,9 @@ def coin():
     ], active=False)
     write("prefabs/coin", obj(
         "Coin",
-        components=[comp("SphereCollider", m_isTrigger=True, m_radius=0.8, m_center=[0, 0.9, 0]),
+        # A box to collect it by; a breakable that releases it switches the box off while it
+        # flies, and it lands on the hull of its second child (the glow).
+        components=[comp("BoxCollider", m_isTrigger=True, m_size=[1.6, 1.6, 1.6], m_center=[0, 0.9, 0]),
                     comp("Coin", m_coinObject="Spin", m_coinFx="Glow", m_splashFx="Splash", RotateY=3.0)],
         children=[
             obj("Spin", [0, 0.9, 0], children=[
@@ -335,7 +319,6 @@ def templates():
     for c in RANDOM_CARS:
         car(c)
     van()
-    gunman()
     line_height()
     coin()
     kill_effects()

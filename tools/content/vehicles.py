@@ -1,7 +1,8 @@
 """Vehicles: the finale's helicopter with its rope, the police car on its parabolic path,
-parked street cars with alarms, and the small models and materials they use. The level
-templates place them through police(), parked_car() and police_trigger()."""
-from .common import comp, mesh, obj, write
+the parked car (breakable, with its alarm, in the level's car colour), and the small models
+and materials they use. The level templates place them through police(), parked_car() and
+police_trigger()."""
+from .common import comp, mesh, obj, placed, write
 
 # The rope hangs from the helicopter's pivot, 6 above the crowd: thrown, its object stands
 # at y -3.2 with a Y scale of 4.2, so a line from local 1.0 down to -0.667 reaches from inside
@@ -102,15 +103,25 @@ def police_trigger(name, pos, yaw, width, police_at, delay=0.0):
         comp("PoliceStart", m_police=[p + ":Police" for p in police_at], m_delay=delay)])
 
 
-def parked_car(at, pos, yaw):
-    """A street car in the level's car colour whose alarm goes on when bumped; `at` as for police()."""
-    name = at.rsplit("/", 1)[-1]
-    return obj(name, pos, [0, yaw, 0], None, [
+def parked_car_template():
+    """The one parked car: the crowd smashes it (it rocks on its wheels and bursts into pieces
+    in its paint colour), its alarm goes on when bumped, and it takes the level's car colour."""
+    write("prefabs/props/parked_car", obj("Parked Car", components=[
         comp("BoxCollider", **CAR_BOX),
+        comp("Rigidbody", m_isKinematic=True, m_useGravity=False),
         comp("MeshRenderer", m_mesh="car", m_material="@materials/car_day", m_shadowRadius=1.5),
-        comp("StaticCar", m_alarmLight=at + "/Alarm"),
+        # StreetCarColor replaces these colours with the car's own at the first frame.
+        comp("DestructibleObject", m_itsAuto=True, m_helth=36, m_Colors=["#E0E0E0"], m_objectToSpawn="Follower",
+             m_coinAmount=2, m_coinChance=1.0, m_minFightTime=1.5, m_healthBarYOffset=2.6),
+        comp("StaticCar", m_alarmLight="Alarm"),
         comp("StreetCarColor")],
-        [obj("Alarm", [0, 1.45, -0.2], None, [0.3, 0.12, 0.3], [comp("MeshRenderer", m_mesh="alarm_light")])])
+        children=[obj("Alarm", [0, 1.45, -0.2], None, [0.3, 0.12, 0.3], [comp("MeshRenderer", m_mesh="alarm_light")])]))
+
+
+def parked_car(name, pos, yaw, releases="Follower", amount=2):
+    """A parked car placed in a level, releasing `amount` coins or people when smashed."""
+    return placed("prefabs/props/parked_car", name, pos, yaw,
+                  {"m_objectToSpawn": releases, "m_coinAmount": amount}, "DestructibleObject")
 
 
 def vehicles():
@@ -118,3 +129,4 @@ def vehicles():
     materials()
     police_animator()
     helicopter()
+    parked_car_template()

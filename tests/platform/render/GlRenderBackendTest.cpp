@@ -99,6 +99,23 @@ TEST_F(GlDrawTest, TransparentSpritesBlendOverWhatIsBehind) {
     EXPECT_TRUE(Near(Pixel(90, 160), 153, 178, 229, 4)) << int(Pixel(90, 160)[0]) << " " << int(Pixel(90, 160)[1]) << " " << int(Pixel(90, 160)[2]);
 }
 
+TEST_F(GlDrawTest, ANearSpriteCoversAFarOneWhicheverWasMadeFirst) {
+    Look();
+    // Made near first and far second: drawn in that order the far one would paint over it.
+    GameObject* nearGo = GameObject::Create("Near");
+    auto* nearSprite = nearGo->AddComponent<SpriteRenderer>();
+    nearSprite->SetSize({1, 1});
+    nearSprite->SetColor({1, 0, 0, 0.99f});
+    GameObject* farGo = GameObject::Create("Far");
+    farGo->transform()->SetPosition({0, 0, 1});
+    auto* farSprite = farGo->AddComponent<SpriteRenderer>();
+    farSprite->SetSize({3, 3});
+    farSprite->SetColor({0, 0, 1, 0.99f});
+    DrawAndGrab();
+    EXPECT_GT(Pixel(90, 160)[0], 200) << int(Pixel(90, 160)[0]) << " " << int(Pixel(90, 160)[2]);
+    EXPECT_LT(Pixel(90, 160)[2], 60);
+}
+
 TEST_F(GlDrawTest, InstancingDrawsTheSamePictureWithFarFewerCalls) {
     Look();
     for (int i = 0; i < 40; ++i) {

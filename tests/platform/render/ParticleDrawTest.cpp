@@ -32,6 +32,12 @@ protected:
         p.startLifetime = p.remainingLifetime = 10.0f;
         return p;
     }
+    // The drawn particle standing at world x (blended draws come far to near, not in order).
+    const DrawInstance* InstanceAtX(float x) const {
+        for (const DrawInstance& d : list().instances)
+            if (std::fabs(d.row0[3] - x) < 1e-4f) return &d;
+        return nullptr;
+    }
     // The drawn quad's normal axis (its local z) in the world, unit length.
     Vector3 QuadNormal(size_t i) const {
         const DrawInstance& d = list().instances.at(i);
@@ -99,11 +105,14 @@ TEST_F(ParticleDrawTest, ColourOverLifetimeTintsEachParticleByItsAge) {
     system->SetParticles(both, 2);
     Frames(1);
     ASSERT_EQ(list().instances.size(), 2u);
-    EXPECT_NEAR(list().instances[0].color[0], 1.0f, 1e-5f);
-    EXPECT_NEAR(list().instances[0].color[1], 0.5f, 1e-5f);
-    EXPECT_NEAR(list().instances[1].color[0], 0.25f, 1e-5f);
-    EXPECT_NEAR(list().instances[1].color[1], 0.125f, 1e-5f);
-    EXPECT_NEAR(list().instances[1].color[3], 0.25f, 1e-5f);
+    const DrawInstance* first = InstanceAtX(0.0f);
+    const DrawInstance* second = InstanceAtX(1.0f);
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->color[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(first->color[1], 0.5f, 1e-5f);
+    EXPECT_NEAR(second->color[0], 0.25f, 1e-5f);
+    EXPECT_NEAR(second->color[1], 0.125f, 1e-5f);
+    EXPECT_NEAR(second->color[3], 0.25f, 1e-5f);
 }
 
 TEST_F(ParticleDrawTest, AColourOverLifetimeReadsFromContent) {

@@ -95,6 +95,35 @@ TEST_F(ParticleTest, ParticlesDieAtTheEndOfTheirLifetimeAndAOneShotThenStops) {
     EXPECT_FALSE(ps->IsAlive());
 }
 
+TEST_F(ParticleTest, AOneShotThatDestroysItselfGoesWithItsLastParticleAndOnlyThen) {
+    ParticleSystem* ps = MakeSystem();
+    ps->main.playOnAwake = true;
+    ps->main.loop = false;
+    ps->main.duration = 0.2f;
+    ps->main.startLifetime = 0.5f;
+    ps->main.stopAction = ParticleSystemStopAction::Destroy;
+    ps->emission.bursts = {{0.0f, 5}};
+    Ref<GameObject> effect(ps->gameObject());
+    Start(ps);
+    Frames(30);  // 0.5 s: the burst is still in the air
+    ASSERT_TRUE(effect);
+    EXPECT_GT(ps->particleCount(), 0);
+    Frames(3);
+    EXPECT_FALSE(effect) << "gone with its last particle";
+
+    ParticleSystem* kept = MakeSystem();
+    kept->main.playOnAwake = true;
+    kept->main.loop = false;
+    kept->main.duration = 0.2f;
+    kept->main.startLifetime = 0.1f;
+    kept->emission.bursts = {{0.0f, 5}};
+    Ref<GameObject> plain(kept->gameObject());
+    Start(kept);
+    Frames(30);
+    EXPECT_TRUE(kept->isStopped());
+    EXPECT_TRUE(plain) << "without the stop action the object stays";
+}
+
 TEST_F(ParticleTest, GravityPullsParticlesDownByItsModifier) {
     ParticleSystem* ps = MakeSystem(Vector3(0, 10, 0));
     ps->main.gravityModifier = 2.0f;
