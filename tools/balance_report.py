@@ -28,10 +28,14 @@ EXIT_BAD_INPUT = 2
 EXIT_NO_MATPLOTLIB = 3
 MAX_BYTES = 256 * 1024 * 1024  # some hundred thousand tries
 MAX_LINE_BYTES = 1024 * 1024
-OUTCOMES = ("won", "lost", "final_fight", "stuck")
-OUTCOME_COLOURS = {"won": "#3a9d5d", "lost": "#d1495b", "final_fight": "#edae49", "stuck": "#8d8d8d"}
+OUTCOMES = ("won", "lost", "final_fight", "finale", "stuck")
+OUTCOME_COLOURS = {"won": "#3a9d5d", "lost": "#d1495b", "final_fight": "#edae49", "finale": "#7b5ea7",
+                   "stuck": "#8d8d8d"}
 MARK_COLOUR = "#d1495b"
 PLAIN_COLOUR = "#4f7cac"
+CURVE_MARKERS = ("o", "s", "^", "D", "v", "P", "X", "*")
+# matplotlib's usual ten colours without its red, which would read as a marked level.
+CURVE_COLOURS = ("#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd", "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf")
 
 
 def load_matplotlib():
@@ -254,26 +258,33 @@ def plots(plt, levels, marked):
     level_axis(axes, levels, marked)
     axes.set_ylabel("tries")
     axes.yaxis.set_major_locator(MaxNLocator(integer=True))
-    axes.legend(fontsize="small", ncol=4, loc="lower left", bbox_to_anchor=(0, 1.01), frameon=False)
+    axes.legend(fontsize="small", ncol=len(OUTCOMES), loc="lower left", bbox_to_anchor=(0, 1.01), frameon=False)
     axes.grid(axis="y", alpha=0.3)
     out.append(("outcomes", "How the tries ended",
-                "Every try by its end: won, lost (the whole crowd died), final fight (not decided in time), stuck.",
+                "Every try by its end: won, lost (the whole crowd died), final fight (not decided in time), "
+                "finale (the helicopter never reported the win), stuck (no way forward).",
                 png(plt, figure)))
 
     figure, axes = plt.subplots(figsize=(7.5, 4.2))
-    drawn = hot = 0
-    for e in levels:
-        if not e["crowd_curve"]:
-            continue
-        stages = range(1, len(e["crowd_curve"]) + 1)
+    curves = [e for e in levels if e["crowd_curve"]]
+    # Levels past the last template play it again, often to the same curve: each level's
+    # points sit a little to the side of the stage, so no curve hides behind another, and a
+    # marker of its own tells apart levels that share a colour.
+    shift = min(0.04, 0.4 / max(1, len(curves)))
+    hot = plain = 0
+    for i, e in enumerate(curves):
+        stages = [stage + (i - (len(curves) - 1) / 2) * shift for stage in range(1, len(e["crowd_curve"]) + 1)]
+        marker = CURVE_MARKERS[i % len(CURVE_MARKERS)]
         if e["level"] in marked:
             # All red as in the other plots, told apart by their lines.
-            axes.plot(stages, e["crowd_curve"], marker="o", linewidth=2.6, color=MARK_COLOUR,
+            axes.plot(stages, e["crowd_curve"], marker=marker, linewidth=2.6, color=MARK_COLOUR,
                       linestyle=("-", "--", ":", "-.")[hot % 4], label=label(e) + " (loses most)")
             hot += 1
         else:
-            axes.plot(stages, e["crowd_curve"], marker="o", linewidth=1.4, label=label(e))
-        drawn += 1
+            axes.plot(stages, e["crowd_curve"], marker=marker, linewidth=1.4, label=label(e),
+                      color=CURVE_COLOURS[plain % len(CURVE_COLOURS)])
+            plain += 1
+    drawn = len(curves)
     if drawn == 0:
         axes.text(0.5, 0.5, "The report lines carry no \"crowd_per_stage\".", ha="center", va="center",
                   transform=axes.transAxes)
