@@ -38,7 +38,8 @@ std::string Seconds(const char* key, double value) {
 std::string LevelReport::ToJson() const {
     std::string json = "{\"level\": " + std::to_string(level) + ", \"template\": \"" + Escaped(levelTemplate) + "\"" +
                        Field("try", tryNumber) + Field("stages", stages) + Field("stages_passed", stagesPassed) +
-                       ", \"outcome\": \"" + Escaped(outcome) + "\"" + Field("crowd", crowd) + IntList("crowd_per_stage", crowdPerStage) + Field("coins", coins) +
+                       ", \"outcome\": \"" + Escaped(outcome) + "\"" + Field("crowd", crowd) +
+                       IntList("crowd_per_stage", crowdPerStage) + Field("coins", coins) +
                        Seconds("game_seconds", gameSeconds) + Field("gunmen", gunmen) + Field("crowd_at_fight", crowdAtFight) +
                        IntList("lost_per_stage", lostPerStage) + Field("squads_beaten", squadsBeaten) +
                        Field("objects_smashed", objectsSmashed) + Seconds("finale_seconds", finaleSeconds);

@@ -168,8 +168,8 @@ lines = open(path).read().splitlines()
 scene = json.load(open(content + "/scenes/main.json"))
 assets = next(c for o in scene["objects"] for c in o.get("components", []) if c["type"] == "AssetCointainer")
 levels = assets["fields"]["m_levels"]
-keys = {"level", "template", "try", "stages", "stages_passed", "outcome", "crowd", "coins", "game_seconds", "gunmen",
-        "crowd_at_fight", "lost_per_stage", "squads_beaten", "objects_smashed", "finale_seconds"}
+keys = {"level", "template", "try", "stages", "stages_passed", "outcome", "crowd", "crowd_per_stage", "coins",
+        "game_seconds", "gunmen", "crowd_at_fight", "lost_per_stage", "squads_beaten", "objects_smashed", "finale_seconds"}
 reports = [json.loads(line) for line in lines]
 assert reports, "no report lines"
 won = set()
@@ -183,13 +183,15 @@ for r in reports:
     assert r["stages"] == len(ctrl["m_levelParts"]), r
     assert 1 <= r["try"] <= 3, r
     assert len(r["lost_per_stage"]) == r["stages"] and min(r["lost_per_stage"]) >= 0, r
+    # The crowd at the end of each stage passed; the last one as the final fight began.
+    assert len(r["crowd_per_stage"]) == r["stages_passed"] and all(c >= 1 for c in r["crowd_per_stage"]), r
     assert 0 < r["game_seconds"] < 120 * r["stages"], r
     if r["outcome"] == "won":
         won.add(r["level"])
         gang = next(o for o in tmpl["children"] if o["name"] == ctrl["m_GangBase"])
         gunmen = len(gang["components"][0]["fields"].get("m_Gunmans", []))
         assert r["stages_passed"] == r["stages"] and r["gunmen"] == gunmen, r
-        assert 1 <= r["crowd"] <= r["crowd_at_fight"] and r["coins"] >= 20, r
+        assert 1 <= r["crowd"] <= r["crowd_at_fight"] == r["crowd_per_stage"][-1] and r["coins"] >= 20, r
         # The win is the helicopter's: 2 s after the fight at the earliest.
         assert r["finale_seconds"] >= 2.0, r
     else:
@@ -316,6 +318,29 @@ if [ $rc -eq 0 ] && [ $rc2 -eq 0 ] && [ -n "$recorded_state" ] && [ "$recorded_s
   echo "ok   replay-bot-level"; else
   echo "FAIL replay-bot-level (exit $rc/$rc2, '$recorded_state' vs '$replayed_state')"; tail -3 "$work/replayed.err"
   failures=$((failures + 1)); fi
+# Restarts and a skip replay too: level 1 without the people who join is lost three times
+# (each try a fresh level through the game's restart), then skipped; level 2 is won.
+mangle lonely prefabs/levels/level1.json '
+def alone(o):
+    for c in o.get("components", []):
+        if c["type"] == "Character": c["fields"]["m_objects"] = []
+    o["children"] = [ch for ch in o.get("children", []) if not ch["name"].startswith(("Person ", "Pull Zone"))]
+    for ch in o["children"]: alone(ch)
+alone(d)
+json.dump(d, open(path, "w"))'
+checks=$((checks + 1))
+"$bin" --headless --autoplay --levels 2 --seed 1 --content "$work/lonely" --data-dir "$work/lonely-data" --record "$work/skip.replay" \
+  >"$work/skip.out" 2>"$work/skip.err"
+rc=$?
+"$bin" --headless --replay "$work/skip.replay" --content "$work/lonely" >"$work/skip-replayed.out" 2>"$work/skip-replayed.err"
+rc2=$?
+recorded_state="$(grep -o 'state [0-9a-f]*' "$work/skip.err")"
+if [ $rc -eq 0 ] && [ $rc2 -eq 0 ] && grep -q '"level": 1, .*"try": 3, .*"outcome": "lost"' "$work/skip.out" &&
+   grep -q '"level": 2, .*"outcome": "won"' "$work/skip.out" && cmp -s "$work/skip.out" "$work/skip-replayed.out" &&
+   grep -q "frames as recorded, $recorded_state as recorded" "$work/skip-replayed.err"; then
+  echo "ok   replay-restarts-and-skip"; else
+  echo "FAIL replay-restarts-and-skip (exit $rc/$rc2)"; cut -c1-160 "$work/skip.out"; tail -3 "$work/skip-replayed.err"
+  failures=$((failures + 1)); fi
 # A run in a window steps by the wall clock; its replay steps by the recorded times.
 checks=$((checks + 1))
 if SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "$bin" --autoplay --frames 240 --seed 5 --content "$content" \
@@ -364,8 +389,10 @@ rc=$?
 if [ $rc -eq 0 ] && grep -q "4 of 4 levels" "$work/report.err" && python3 - "$work/report.jsonl" <<'PY'
 import json, sys
 lines = [json.loads(l) for l in open(sys.argv[1])]
-assert [(r["seed"], r["level"]) for r in lines] == [(20, 1), (20, 2), (21, 1), (21, 2)], lines
-assert all(list(r)[0] == "seed" and "outcome" in r for r in lines), lines
+# In seed order, each seed's levels in order, a level's tries one after another.
+order = [(r["seed"], r["level"], r["try"]) for r in lines]
+assert order == sorted(order) and {(s, l) for s, l, _ in order} == {(20, 1), (20, 2), (21, 1), (21, 2)}, lines
+assert all(list(r)[0] == "seed" and "crowd_per_stage" in r for r in lines), lines
 PY
 then echo "ok   balance-report-lines"; else echo "FAIL balance-report-lines (exit $rc)"; tail -5 "$work/report.err"; failures=$((failures + 1)); fi
 expect report-fresh-stores 2 "drop --data-dir" -- "$bin" --headless --autoplay --levels 1 --seeds 2 --report "$work/r.jsonl" --data-dir "$work/data"

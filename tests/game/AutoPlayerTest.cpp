@@ -139,6 +139,30 @@ TEST_F(AutoPlayerTest, ALostLevelIsTriedThreeTimesInAllAndThenSkipped) {
     EXPECT_EQ(reports.back().tryNumber, 1) << "a new level starts counting again";
 }
 
+// The crowd at each stage's end belongs to its try: a try lost on the second stage has the
+// first stage's figure, the next try starts with none.
+TEST_F(AutoPlayerTest, TheCrowdAtEachStagesEndIsReportedPerTry) {
+    LevelShape shape;
+    shape.allies = 2;
+    BootPlayable({LevelTemplate("Level", shape)});
+    RunUntil([&] { return Level() && Level()->GetLevelIndex() == 1; }, 30.0f);
+    ASSERT_EQ(Level()->GetLevelIndex(), 1);
+    Frames(5);
+    LoseCrowd();
+    RunUntil([&] { return reports.size() == 1u; }, 2.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].crowdPerStage, (std::vector<int>{1 + shape.allies}));
+    EXPECT_EQ(reports[0].stagesPassed, 1);
+
+    RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+    ASSERT_TRUE(JoysctikHandler::Pressed()) << "the second try is played";
+    LoseCrowd();
+    RunUntil([&] { return reports.size() == 2u; }, 2.0f);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[1].tryNumber, 2);
+    EXPECT_TRUE(reports[1].crowdPerStage.empty()) << reports[1].ToJson();
+}
+
 TEST_F(AutoPlayerTest, StopsAfterTheLevelsItWasAskedFor) {
     bot->m_levelsToPlay = 2;
     bot->m_fightWaitSeconds = 0.5f;
