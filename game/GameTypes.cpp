@@ -36,7 +36,6 @@
 #include "objects/Helicopter.h"
 #include "objects/HelicopterStarter.h"
 #include "objects/LineHeight.h"
-#include "ui/GameUI.h"
 #include "combat/HealthBarImg.h"
 #include "combat/SkinChange.h"
 #include "combat/Unit.h"
@@ -71,6 +70,21 @@
 #include "objects/StaticCar.h"
 #include "objects/StreetCarColor.h"
 #include "platform/core/ComponentFactory.h"
+#include "ui/BannerCover.h"
+#include "ui/BuyItemButton.h"
+#include "ui/CarUIFill.h"
+#include "ui/CoinsUI.h"
+#include "ui/DevMenu.h"
+#include "ui/GameUI.h"
+#include "ui/OutTo.h"
+#include "ui/UIProc.h"
+#include "ui/UiCheckPoint.h"
+#include "ui/WndGameOver.h"
+#include "ui/WndMainMenu.h"
+#include "ui/WndRateUS.h"
+#include "ui/WndShopMenu.h"
+#include "ui/wndGameWin.h"
+#include "ui/wndMessage.h"
 
 void RegisterGameTypes() {
     // Camera, way, crowd snapshot, the level look and the crowd itself.
@@ -116,7 +130,23 @@ void RegisterGameTypes() {
     ComponentFactory::Register<Helicopter>();
     ComponentFactory::Register<Character>();
     ComponentFactory::Register<LineHeight>();
+
+    // The screens: the UI controller, its windows, the HUD and the developer tools.
+    ComponentFactory::Register<UIProc>();
     ComponentFactory::Register<GameUI>();
+    ComponentFactory::Register<UiCheckPoint>();
+    ComponentFactory::Register<CoinsUI>();
+    ComponentFactory::Register<CarUIFill>();
+    ComponentFactory::Register<BannerCover>();
+    ComponentFactory::Register<wndMessage>();
+    ComponentFactory::Register<WndGameOver>();
+    ComponentFactory::Register<wndGameWin>();
+    ComponentFactory::Register<WndMainMenu>();
+    ComponentFactory::Register<WndRateUS>();
+    ComponentFactory::Register<WndShopMenu>();
+    ComponentFactory::Register<BuyItemButton>();
+    ComponentFactory::Register<DevMenu>();
+    ComponentFactory::Register<OutTo>();
 
     // Street life: the police car on its parabolic path, parked and street cars.
     ComponentFactory::Register<ParabolaController>();

@@ -67,27 +67,27 @@ TEST_F(GameTest, ProgressAtTheTopOfTheIntRangeWinsOnWithoutWrapping) {
 TEST_F(GameTest, PressesInTheLaunchQuarterSecondOrAfterTheLossChangeNothing) {
     Boot(LevelShape{});
     game->m_TrajectoryOnStarted = true;  // a press must not finish the stage here
-    const size_t callsBefore = ui->m_windowCalls.size();
+    ASSERT_TRUE(windows.menu->IsVisible());
     game->onClick(true);
     EXPECT_FALSE(game->m_isPressed);
     EXPECT_FALSE(game->m_started);
-    EXPECT_EQ(ui->m_windowCalls.size(), callsBefore);
+    EXPECT_TRUE(windows.menu->IsVisible());
 
     PastLaunch();
     game->onClick(true);
     EXPECT_TRUE(game->m_isPressed);
     EXPECT_TRUE(game->Started());
-    EXPECT_EQ(LastWindowCall(), "ShowMainMenu(False)");
+    EXPECT_FALSE(windows.menu->IsVisible());
     game->onClick(false);
     EXPECT_FALSE(game->m_isPressed);
     EXPECT_TRUE(game->m_started);
 
     LoseCrowd();
     ASSERT_TRUE(game->IsGamover());
-    const size_t callsAtLoss = ui->m_windowCalls.size();
+    ui->ShowMainMenu(true);
     game->onClick(true);
     EXPECT_FALSE(game->m_isPressed);
-    EXPECT_EQ(ui->m_windowCalls.size(), callsAtLoss);
+    EXPECT_TRUE(windows.menu->IsVisible());
 }
 
 TEST_F(GameTest, UntouchedTrajectorySettingLetsAReadyPressFinishTheStage) {
@@ -103,17 +103,18 @@ TEST_F(GameTest, UntouchedTrajectorySettingLetsAReadyPressFinishTheStage) {
 
 struct LossCase {
     int stagesPassed;
-    const char* window;
+    bool continueOffered;
 };
 
 class GameLossTest : public GameTest, public ::testing::WithParamInterface<LossCase> {};
 
 TEST_P(GameLossTest, ContinueIsOfferedOnlyAfterTheFirstStage) {
     Stats::Instance().SetGloabalLevel(7);
+    ADs::SetDevelopmentBuild(true);  // a rewarded advert is always at hand: the level alone decides
     Boot(LevelShape{4, 2, 2, 1});
     for (int i = 0; i < GetParam().stagesPassed; ++i) Level()->CheckFinish();
     LoseCrowd();
-    EXPECT_EQ(LastWindowCall(), GetParam().window);
+    ASSERT_NO_FATAL_FAILURE(ExpectGameOver(GetParam().continueOffered, GetParam().stagesPassed));
     EXPECT_TRUE(game->IsGamover());
     EXPECT_EQ(Stats::Instance().bestScores(), GetParam().stagesPassed);
     const auto fails = Events("LEVEL_FAIL");
@@ -126,8 +127,7 @@ TEST_P(GameLossTest, ContinueIsOfferedOnlyAfterTheFirstStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, GameLossTest,
-                         ::testing::Values(LossCase{0, "ShowGameOver(False, 0)"}, LossCase{1, "ShowGameOver(True, 1)"},
-                                           LossCase{3, "ShowGameOver(True, 3)"}));
+                         ::testing::Values(LossCase{0, false}, LossCase{1, true}, LossCase{3, true}));
 
 struct FactorCase {
     int index;
@@ -161,7 +161,7 @@ TEST_F(GameTest, WinAdvancesTheLevelClearsRestartsAndCountsEveryStage) {
     EXPECT_EQ(stats.level(), 5);
     EXPECT_EQ(stats.restarts(), 0);
     EXPECT_EQ(stats.gloabalLevel(), 13);
-    EXPECT_EQ(LastWindowCall(), "ShowWin(5, 21)");
+    ExpectWin(5, 21);
     ASSERT_EQ(Events("LEVEL_COMPL").size(), 1u);
     EXPECT_EQ(Param(Events("LEVEL_COMPL")[0], "level"), "4");
     const auto finishes = Named(metrics, "level_finish");

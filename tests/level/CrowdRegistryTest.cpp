@@ -43,10 +43,11 @@ TEST_F(CrowdRegistryTest, LosingTheLastMemberEndsTheLevelOnce) {
     EXPECT_FALSE(game->IsGamover());
     LoseCrowd();
     EXPECT_TRUE(Level()->m_levelFinished);
-    EXPECT_EQ(ui->m_windowCalls.back(), "ShowGameOver(False, 0)");
+    ASSERT_NO_FATAL_FAILURE(ExpectGameOver(false, 0));
+    const float countdown = windows.over->m_timeShow;
     LevelController::AddingHumanInCrowd(member);
     LevelController::RemoveFollower(member);
-    EXPECT_EQ(WindowCalls("ShowGameOver(False, 0)"), 1);
+    EXPECT_EQ(windows.over->m_timeShow, countdown) << "a second loss would show the window again";
     EXPECT_EQ(Named(events, "LEVEL_FAIL").size(), 1u);
 }
 

@@ -26,7 +26,7 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenManager.h"
 #include "tests/services/ServicesFixture.h"
-#include "ui/GameUI.h"
+#include "tests/ui/WindowKit.h"
 
 // The persistent scene of the game (camera, crowd snapshot, registry, HUD, Game) on a fresh
 // engine with the services, and level templates built in code in the asset scene. Stage k
@@ -50,8 +50,9 @@ protected:
         cam->AddComponent<Camera>();
         camera = cam->AddComponent<CameraController>();
         saver = GameObject::Create("Saver")->AddComponent<FollowerSaver>();
-        hud = GameObject::Create("HUD")->AddComponent<GameUI>();
-        ui->m_gameUI = Ref<GameUI>(hud);
+        windows = windowkit::Attach(ui);
+        hud = windows.hud;
+        ui->SetEnabled(true);  // the screens start as in the game
         assets = GameObject::Create("Assets")->AddComponent<AssetCointainer>();
         assets->m_follower = Ref<Follower>(FollowerTemplate());
         // The weapon kinds without models: enough for everyone to know who holds a gun.
@@ -185,18 +186,33 @@ protected:
     void LoseCrowd() {
         while (!LevelController::m_followers.empty()) LevelController::RemoveFollower(Member(0));
     }
-    const std::string& LastWindowCall() const {
-        static const std::string none;
-        return ui->m_windowCalls.empty() ? none : ui->m_windowCalls.back();
+    // The game-over window is up, offering a continue or not; its score counts up to `scores`.
+    void ExpectGameOver(bool continueOffered, int scores) {
+        ASSERT_TRUE(windows.over->IsVisible());
+        EXPECT_EQ(windows.over->m_continue->activeSelf(), continueOffered);
+        EXPECT_EQ(windows.over->m_restart->activeSelf(), !continueOffered);
+        Frames(30);
+        EXPECT_EQ(windows.over->m_txtScores->text(), std::to_string(scores));
     }
-    int WindowCalls(const std::string& call) const {
-        int n = 0;
-        for (const std::string& c : ui->m_windowCalls) n += c == call;
-        return n;
+    // The win window is up for `level` (the next to play) with the level's coins.
+    void ExpectWin(int level, int totalCoins) {
+        ASSERT_TRUE(windows.win->IsVisible());
+        EXPECT_EQ(windows.win->m_txtComplete->text(), "LEVEL " + std::to_string(level - 1) + "\nCOMPLETED!");
+        EXPECT_EQ(windows.win->m_txtCoinsMoreReward->text(), std::to_string(totalCoins));
+    }
+    // Marks before `stage` complete, `stage` in progress, one mark per stage.
+    void ExpectStageMarks(int stages, int stage) {
+        ASSERT_EQ(hud->m_LevelCheckPoint.size(), static_cast<size_t>(stages));
+        for (int i = 0; i < stages; ++i) {
+            auto* mark = hud->m_LevelCheckPoint[static_cast<size_t>(i)]->GetComponent<UiCheckPoint>();
+            EXPECT_EQ(mark->imgComlete->activeSelf(), i < stage) << "mark " << i;
+            EXPECT_EQ(mark->imgInProgress->activeSelf(), i == stage) << "mark " << i;
+        }
     }
 
     CameraController* camera = nullptr;
     FollowerSaver* saver = nullptr;
+    windowkit::Windows windows;
     GameUI* hud = nullptr;
     AssetCointainer* assets = nullptr;
     Game* game = nullptr;

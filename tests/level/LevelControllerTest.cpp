@@ -55,7 +55,7 @@ TEST_F(LevelControllerTest, LevelStartPlacesTheCameraAndShowsThisStageAndTheNext
     EXPECT_EQ(Crowd(), 1);
     EXPECT_EQ(Member(0)->transform()->parent(), Level()->m_FollowerBase->transform());
     EXPECT_EQ(Member(0)->transform()->position(), Part(0)->m_ballPoint->position());
-    EXPECT_EQ(ui->m_windowCalls.front(), "NextPart(0)");
+    ExpectStageMarks(4, 0);
 }
 
 TEST_F(LevelControllerTest, HandOverBanksCoinsSavesTheCheckpointAndHidesThePassedStageASecondLater) {
@@ -71,8 +71,8 @@ TEST_F(LevelControllerTest, HandOverBanksCoinsSavesTheCheckpointAndHidesThePasse
     EXPECT_EQ(LevelController::m_collectedCoinsTotal, 3);
     EXPECT_EQ(Level()->m_collectedCoins, 0);
     EXPECT_EQ(Stats::Instance().scores(), 1);
-    EXPECT_EQ(hud->m_scores, 1);
-    EXPECT_EQ(LastWindowCall(), "NextPart(1)");
+    EXPECT_EQ(hud->m_txtScore->text(), "1");
+    ExpectStageMarks(3, 1);
     const auto stages = Named(events, "STAGE_COMPL");
     ASSERT_EQ(stages.size(), 1u);
     EXPECT_EQ(stages[0].parameters->at("stage").asText(), "1");
@@ -146,10 +146,11 @@ TEST_F(LevelControllerTest, AWinEndsTheLevelSoALaterLossIsNotReported) {
     Level()->WinFight();
     EXPECT_EQ(Object::FindObjectsOfType<Helicopter>().size(), 1u);
     Frames(4 * 60);  // the helicopter lifts the crowd away, then reports the win
-    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1);
+    ExpectWin(2, 20);
+    EXPECT_EQ(Named(events, "LEVEL_COMPL").size(), 1u);
     LoseCrowd();
     EXPECT_FALSE(game->IsGamover());
-    for (const std::string& call : ui->m_windowCalls) EXPECT_EQ(call.rfind("ShowGameOver", 0), std::string::npos) << call;
+    EXPECT_FALSE(windows.over->IsVisible());
 }
 
 struct FinaleCase {
@@ -172,10 +173,11 @@ TEST_P(FinaleTest, TheHelicopterComesOverTheCrowdAndTheWinFollowsIt) {
     EXPECT_EQ(helicopter->transform()->parent(), Level()->transform()) << "it goes with the level";
     EXPECT_NEAR(helicopter->transform()->position().y, centre.y + 6.0f, 1e-4f);
     EXPECT_NEAR(Vector3::Distance(helicopter->transform()->position(), centre + Vector3::up * 6.0f), 15.0f, 1e-3f);
-    while (WindowCalls("ShowWin(2, 20)") == 0 && Time::time() - start < 6.0f) Frames(1);
+    while (!windows.win->IsVisible() && Time::time() - start < 6.0f) Frames(1);
     EXPECT_NEAR(Time::time() - start, GetParam().winAfter, 1.5f / 60.0f);
     Frames(5 * 60);
-    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1);
+    ExpectWin(2, 20);
+    EXPECT_EQ(Named(events, "LEVEL_COMPL").size(), 1u) << "the win is reported once";
     EXPECT_TRUE(Member(0)->m_climbedTheRope);
     EXPECT_FALSE(Member(0)->gameObject()->activeSelf());
 }
@@ -192,7 +194,7 @@ TEST_F(LevelControllerTest, ALossEndsTheLevelSoALaterWinDoesNothing) {
     Level()->WinFight();
     Frames(4 * 60);
     EXPECT_EQ(Object::FindObjectOfType<Helicopter>(), nullptr);
-    EXPECT_EQ(ui->m_windowCalls.back(), "ShowGameOver(False, 1)");
+    ASSERT_NO_FATAL_FAILURE(ExpectGameOver(false, 1));
     EXPECT_EQ(Stats::Instance().level(), 1);
 }
 

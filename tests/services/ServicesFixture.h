@@ -92,6 +92,8 @@ protected:
         GameObject* text = GameObject::Create("Debug Text");
         text->transform()->SetParent(canvas->transform());
         ui->m_txtDebug = Ref<GameObject>(text);
+        // Only its debug text serves here: the screens' start-up (services, adverts) stays off.
+        ui->SetEnabled(false);
     }
 
     // Lines of the debug text equal to `line`, or starting with it when `prefix` is set.
