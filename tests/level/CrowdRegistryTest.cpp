@@ -27,11 +27,12 @@ TEST_F(CrowdRegistryTest, FirstToJoinLeadsAndTheNextInJoiningOrderTakesOver) {
 TEST_F(CrowdRegistryTest, AddingAMemberTwiceIsRefusedWithALogLine) {
     Boot(LevelShape{});
     int logged = 0;
-    Debug::logMessageReceived().Subscribe([&logged](const std::string& message, const std::string&, LogType) {
+    const auto token = Debug::logMessageReceived().Subscribe([&logged](const std::string& message, const std::string&, LogType) {
         logged += message == "Added Dublicate";
     });
     Follower* member = Join(Vector3(1, 0, 0));
     LevelController::AddingHumanInCrowd(member);
+    Debug::logMessageReceived().Unsubscribe(token);  // `logged` dies with this test
     EXPECT_EQ(logged, 1);
     EXPECT_EQ(Crowd(), 2);
 }
