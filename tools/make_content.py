@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the game's generated content: the persistent scene, the crowd-member, gunman,
-health-bar, skin, weapon, effect and prop templates, the level objects (cars, props, coins,
-kill effects), the vehicles, the level templates and the icon.
+"""Writes the game's generated content: the persistent scene, the screens, the crowd-member,
+gunman, health-bar, skin, weapon, effect and prop templates, the level objects (cars, props,
+coins, kill effects), the vehicles, the level templates and the icon.
 
 Run from anywhere: python3 tools/make_content.py. The game never runs this script; the
 JSON it writes is committed beside it so that the levels stay consistent with each other.
@@ -18,6 +18,7 @@ from content.icon import icon  # noqa: E402
 from content.levels import LEVELS, level  # noqa: E402
 from content.objects import templates as object_templates  # noqa: E402
 from content.scene import main_scene  # noqa: E402
+from content.ui import screens  # noqa: E402
 from content.vehicles import vehicles  # noqa: E402
 
 
@@ -29,6 +30,7 @@ def main():
     vehicles()
     for name, kw in LEVELS:
         level(name, **kw)
+    screens()
     main_scene(skin_list, gun_list)
     icon()
 

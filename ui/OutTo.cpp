@@ -8,7 +8,6 @@
 
 Ref<OutTo> OutTo::_instance;
 
-OutTo::OutTo() { _instance = Ref<OutTo>(this); }
 
 void OutTo::Reflect(ClassBuilder& r) {
     r.Field("m_buttons", &OutTo::m_buttons);
@@ -19,6 +18,7 @@ void OutTo::Reflect(ClassBuilder& r) {
 }
 
 void OutTo::Awake() {
+    _instance = Ref<OutTo>(this);
     _Clear();
     if (m_buttons && !m_buttons->transform()->children().empty())
         BindButton(m_buttons->transform()->children().back()->gameObject(), 0);

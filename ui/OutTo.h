@@ -8,13 +8,13 @@ class Text;
 
 // The on-screen console of development builds: numbered channels of text, one button per
 // channel that has been written to, and a show button that folds the panel. The static
-// forms act on the console made last and do nothing when there is none.
+// forms act on the console woken last (a template in the asset scene never is) and do
+// nothing when there is none.
 class OutTo : public Behaviour {
 public:
     // A channel keeps its newest lines only, so a long session's console stays small.
     static constexpr int kMaxLinesPerChannel = 100;
 
-    OutTo();
     static void Reflect(ClassBuilder& r);
     static OutTo* Instance() { return _instance.get(); }
 

@@ -47,7 +47,6 @@ const char* LogTypeName(LogType type) {
 }
 }  // namespace
 
-UIProc::UIProc() { _instance = Ref<UIProc>(this); }
 
 void UIProc::Reflect(ClassBuilder& r) {
     r.Field("m_OutTo", &UIProc::m_OutTo);
@@ -78,6 +77,7 @@ UIProc* UIProc::Instance() { return _instance.get(); }
 Game* UIProc::GameController() const { return m_game ? m_game.get() : Game::Instance(); }
 
 void UIProc::Awake() {
+    _instance = Ref<UIProc>(this);
     const bool development = ADs::IsDevelopmentBuild();
     if (m_devMenu) m_devMenu->SetActive(development);
     if (development) {

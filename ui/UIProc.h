@@ -19,12 +19,12 @@ class wndMessage;
 // the HUD, starts the services (analytics, the social SDK, adverts) on its first frame,
 // answers the buttons that move the player between the main menu, play, the game-over and
 // the win window, and keeps the on-screen debug text that every part of the game writes
-// short markers to. The last controller constructed is the instance.
+// short markers to. The last controller woken is the instance (the template of the screens
+// in the asset scene never is).
 class UIProc : public Behaviour {
 public:
     static constexpr int kMaxDebugLines = 35;
 
-    UIProc();
     static void Reflect(ClassBuilder& r);
 
     // The controller, or null when none is alive (tools, most tests): callers skip their line.

@@ -59,9 +59,8 @@ def main_scene(skin_list, gun_list):
             m_cubeFx="@prefabs/fx/cube",
             m_coin="@prefabs/coin",
             m_healthBar="@prefabs/health_bar:HealthBarImg")]),
-        obj("UI", components=[comp("RectTransform"), comp("Canvas", m_renderMode="ScreenSpaceOverlay"),
-                              comp("CanvasScaler"), comp("UIProc", m_gameUI="UI/HUD:GameUI")],
-            children=[obj("HUD", components=[comp("RectTransform"), comp("GameUI")])]),
+        # The screens draw over the touch stick, which takes the presses that miss them.
+        {"prefab": "prefabs/ui/screens", "name": "UI"},
         # The whole screen is the touch stick; transparent but hit by the pointer.
         obj("Touch", components=[comp("RectTransform"), comp("Canvas", m_renderMode="ScreenSpaceOverlay",
                                                               m_sortingOrder=0), comp("CanvasScaler")],

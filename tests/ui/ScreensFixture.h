@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/level/FlowFixture.h"
+
+// The game with its windows (built in code, tests/ui/WindowKit.h) on the services' fresh
+// engine: the simulated adverts load at once and play 3 s (rewarded) or 2 s (interstitial).
+class ScreensTest : public FlowTest {
+protected:
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 60) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    // Booted, with a rewarded video and an interstitial loaded.
+    void BootWithAdverts(const LevelShape& shape = {}) {
+        Boot(shape);
+        ASSERT_TRUE(RunUntil([] { return ADs::HasRewardedVideo() && ADs::HasInterstitial(); }));
+    }
+    // Until no advert is on the screen.
+    void WatchToTheEnd() { ASSERT_TRUE(RunUntil([this] { return !network->isShowingFullscreen(); })); }
+
+    // The events a sink received that are among `names`, in order; an impression is named with
+    // its kind ("AdImpression:rewarded").
+    static std::vector<std::string> Sent(const MemoryAnalyticsSink* sink, const std::vector<std::string>& names) {
+        std::vector<std::string> out;
+        for (const AnalyticsRecord& r : sink->records) {
+            std::string name = r.event;
+            if (name == "AdImpression") name += ":" + Param(r, "ad_type");
+            for (const std::string& n : names)
+                if (name == n) out.push_back(n);
+        }
+        return out;
+    }
+    static std::string Param(const AnalyticsRecord& r, const std::string& key) {
+        return r.parameters && r.parameters->count(key) ? r.parameters->at(key).asText() : "<none>";
+    }
+    // "placement" of every rewarded "video_ads_watch" the metrics received.
+    std::vector<std::string> Placements() const {
+        std::vector<std::string> out;
+        for (const AnalyticsRecord& r : Named(metrics, "video_ads_watch"))
+            if (Param(r, "ad_type") == "rewarded") out.push_back(Param(r, "placement"));
+        return out;
+    }
+    static bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
+
+    // The remote settings answer with `json` from now on (a fetch from a file, applied next frame).
+    void SetRemote(const std::string& json) {
+        folder.Write("remote.json", json);
+        auto* remote = engine.GetSubsystem<RemoteSettings>();
+        remote->Fetch(folder.File("remote.json"));
+        ASSERT_TRUE(remote->WaitForFetch(5.0));
+        Frames(1);
+        ASSERT_TRUE(Stats::Instance().IsRemoteConfigUpdated());
+    }
+};
