@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/UrlOpener.h"
 #include "tests/level/FlowFixture.h"
 
 // The game with its windows (built in code, tests/ui/WindowKit.h) on the services' fresh
@@ -37,7 +38,7 @@ protected:
         return out;
     }
     static std::string Param(const AnalyticsRecord& r, const std::string& key) {
-        return r.parameters && r.parameters->count(key) ? r.parameters->at(key).asText() : "<none>";
+        return r.parameters && r.parameters->count(key) ? r.parameters->at(key).ToText() : "<none>";
     }
     // "placement" of every rewarded "video_ads_watch" the metrics received.
     std::vector<std::string> Placements() const {
@@ -47,6 +48,32 @@ protected:
         return out;
     }
     static bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
+
+    std::vector<std::string> opened;
+
+    // Addresses opened in the browser from now on, recorded instead of opened.
+    void RecordUrls() {
+        CoreConfig::Settings build = CoreConfig::Current();
+        build.storePageUrl = "https://store.example.com/details?id=";
+        build.socialPageUrl = "https://social.example.com/crowd";
+        CoreConfig::Apply(build);
+        engine.AddSubsystem(std::make_unique<UrlOpener>([this](const std::vector<std::string>& argv) {
+            opened.push_back(argv.back());
+            return true;
+        }));
+    }
+    // The first start `day` days before the fixed clock's day (the progress store reloads).
+    void SetDayFromStart(int day) {
+        using namespace std::chrono;
+        const year_month_day first{sys_days{year{2024} / 5 / 14} - days{day}};
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(first.year()),
+                      static_cast<unsigned>(first.month()), static_cast<unsigned>(first.day()));
+        Stats::Reset();
+        store->SetString("first_start_day", text);
+        store->Save();
+        ASSERT_EQ(Stats::Instance().DaysFromStart(), day);
+    }
 
     // The remote settings answer with `json` from now on (a fetch from a file, applied next frame).
     void SetRemote(const std::string& json) {

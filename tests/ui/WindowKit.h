@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -113,7 +115,7 @@ inline Windows Attach(UIProc* ui) {
     GameObject* coins = Node(win, "Coins Burst");
     w.win->coinsUI = coins->AddComponent<CoinsUI>();
     w.win->coinsUI->m_startPoint = Node(coins, "Start");
-    w.win->coinsUI->m_prefabCoin = Node(coins, "Coin", false);
+    w.win->coinsUI->m_prefabCoin = GameObject::Create("Coin", &Engine::Current().assetScene());
 
     GameObject* shop = Node(canvas, "Shop", false);
     w.shop = shop->AddComponent<WndShopMenu>();
