@@ -75,6 +75,8 @@ int GameApp::Validate(const std::string& contentDir) {
         errors.push_back(error);
     GameServiceFiles services;
     services.Read(contentDir, errors);
+    // The screens' faces, found the way the start finds them.
+    if (auto* ui = engine.AddSubsystem(std::make_unique<UiSystem>()); !ui->fonts().Load()) errors.push_back(ui->fonts().error());
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "content check failed: %zu error(s) in %s\n", errors.size(), contentDir.c_str());

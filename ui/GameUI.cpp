@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/Stats.h"
+#include "ui/RequiredField.h"
 #include "ui/UiCheckPoint.h"
 
 namespace {
@@ -46,6 +47,14 @@ void GameUI::Reflect(ClassBuilder& r) {
     r.Method("LateInit", &GameUI::LateInit);
     r.Method("SkipBtnAnim", &GameUI::SkipBtnAnim);
     r.Method("HideSkipButton", &GameUI::HideSkipButton);
+    r.Check(&GameUI::CheckContent);
+}
+
+void GameUI::CheckContent(const GameUI& hud, ContentCheck& check) {
+    RequireField(check, "m_progressBarRoot", hud.m_progressBarRoot, "the stage marks are made under it");
+    RequireField(check, "m_btnSkip", hud.m_btnSkip, "the skip offer is shown on it");
+    if (!hud.m_checkPoint || !hud.m_checkPoint->GetComponent<UiCheckPoint>())
+        check.Fail("m_checkPoint", "needs a stage mark with a UiCheckPoint to clone");
 }
 
 void GameUI::Start() { Invoke("LateInit", kLateInitSeconds); }

@@ -3,6 +3,7 @@
 
 #include "platform/core/Behaviour.h"
 
+class ContentCheck;
 class Image;
 class Text;
 
@@ -17,6 +18,7 @@ public:
     static constexpr float kMarksSpan = 264.0f;
 
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const GameUI& hud, ContentCheck& check);
 
     void Start() override;
     void LateInit();

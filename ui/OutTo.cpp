@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/RequiredField.h"
 
 Ref<OutTo> OutTo::_instance;
 
@@ -15,6 +16,16 @@ void OutTo::Reflect(ClassBuilder& r) {
     r.Field("m_text", &OutTo::m_text);
     r.Field("m_currChannel", &OutTo::m_currChannel);
     r.Method("onClickShow", &OutTo::onClickShow);
+    r.Check(&OutTo::CheckContent);
+}
+
+void OutTo::CheckContent(const OutTo& console, ContentCheck& check) {
+    RequireField(check, "m_text", console.m_text, "the console shows its channel there");
+    RequireField(check, "m_core", console.m_core, "the show button folds it");
+    const GameObject* row = console.m_buttons.get();
+    if (!row || row->transform()->children().empty() ||
+        !row->transform()->children().back()->gameObject()->GetComponent<Button>())
+        check.Fail("m_buttons", "needs a channel button (a Button) as its last child");
 }
 
 void OutTo::Awake() {

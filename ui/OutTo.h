@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 
+class ContentCheck;
 class Text;
 
 // The on-screen console of development builds: numbered channels of text, one button per
@@ -16,6 +17,8 @@ public:
     static constexpr int kMaxLinesPerChannel = 100;
 
     static void Reflect(ClassBuilder& r);
+    // The row of channel buttons holds the button every channel's button is cloned from.
+    static void CheckContent(const OutTo& console, ContentCheck& check);
     static OutTo* Instance() { return _instance.get(); }
 
     void Awake() override;

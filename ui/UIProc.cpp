@@ -6,8 +6,10 @@
 #include "platform/core/Engine.h"
 #include "platform/store/TrustedClock.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "progress/Stats.h"
 #include "services/ADs.h"
 #include "services/Analytics.h"
@@ -16,6 +18,7 @@
 #include "ui/BannerCover.h"
 #include "ui/GameUI.h"
 #include "ui/OutTo.h"
+#include "ui/RequiredField.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
@@ -70,6 +73,36 @@ void UIProc::Reflect(ClassBuilder& r) {
     r.Method("onClickNext", &UIProc::onClickNext);
     r.Method("onClickRestart", &UIProc::onClickRestart);
     r.Method("onClickShop", &UIProc::onClickShop);
+    r.Check(&UIProc::CheckContent);
+}
+
+namespace {
+// Calls that content binds to a widget: none, or one that names no method of its target, is
+// a button the player presses for nothing.
+void CheckCalls(ContentCheck& check, const GameObject& widget, const char* kind, const std::vector<PersistentCall>& calls) {
+    const std::string where = std::string("the ") + kind + " '" + check.PathOf(widget) + "'";
+    if (calls.empty()) check.Fail("", where + " has no handler");
+    for (const PersistentCall& call : calls)
+        if (!call.Resolve())
+            check.Fail("", where + " calls '" + call.m_method + "', which " +
+                               (call.m_target ? "no component of '" + call.m_target->name + "' has" : "has no target"));
+}
+}  // namespace
+
+void UIProc::CheckContent(const UIProc& ui, ContentCheck& check) {
+    constexpr const char* kWindow = "the screens need this window";
+    RequireField(check, "m_gameUI", ui.m_gameUI, kWindow);
+    RequireField(check, "m_mainMenu", ui.m_mainMenu, kWindow);
+    RequireField(check, "m_wndGameOver", ui.m_wndGameOver, kWindow);
+    RequireField(check, "m_wndGameWin", ui.m_wndGameWin, kWindow);
+    RequireField(check, "m_wndShop", ui.m_wndShop, kWindow);
+    RequireField(check, "m_wndRateUS", ui.m_wndRateUS, kWindow);
+    RequireField(check, "m_msg", ui.m_msg, kWindow);
+    RequireField(check, "m_bannerCover", ui.m_bannerCover, kWindow);
+    for (const Button* button : ui.GetComponentsInChildren<Button>(true))
+        CheckCalls(check, *button->gameObject(), "button", button->persistentCalls());
+    for (const Toggle* toggle : ui.GetComponentsInChildren<Toggle>(true))
+        CheckCalls(check, *toggle->gameObject(), "switch", toggle->persistentCalls());
 }
 
 UIProc* UIProc::Instance() { return _instance.get(); }

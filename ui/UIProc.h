@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 
 class BannerCover;
+class ContentCheck;
 class Game;
 class GameUI;
 class OutTo;
@@ -26,6 +27,8 @@ public:
     static constexpr int kMaxDebugLines = 35;
 
     static void Reflect(ClassBuilder& r);
+    // Every window is in the layout, and every button and switch under it has a handler that exists.
+    static void CheckContent(const UIProc& ui, ContentCheck& check);
 
     // The controller, or null when none is alive (tools, most tests): callers skip their line.
     static UIProc* Instance();

@@ -10,6 +10,7 @@
 #include "progress/Stats.h"
 #include "services/ADs.h"
 #include "services/Analytics.h"
+#include "ui/RequiredField.h"
 #include "ui/UIProc.h"
 
 namespace {
@@ -31,6 +32,13 @@ void WndGameOver::Reflect(ClassBuilder& r) {
     r.Method("onClickContinueCancel", &WndGameOver::onClickContinueCancel);
     r.Method("ShowNoThanks", &WndGameOver::ShowNoThanks);
     r.Method("DisableContinue", &WndGameOver::DisableContinue);
+    r.Check(&WndGameOver::CheckContent);
+}
+
+void WndGameOver::CheckContent(const WndGameOver& window, ContentCheck& check) {
+    RequireField(check, "m_restart", window.m_restart, "a lost level is left through it");
+    RequireField(check, "m_continue", window.m_continue, "the rewarded continue is offered on it");
+    RequireField(check, "m_noThanks", window.m_noThanks, "the continue is declined with it");
 }
 
 void WndGameOver::Show(bool canContinue, int scores) {

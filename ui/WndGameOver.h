@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/Window.h"
 
+class ContentCheck;
 class Text;
 
 // The window of a lost level: the score counted up, the best score and how much of the
@@ -14,6 +15,7 @@ public:
     static constexpr float kScoreCountSeconds = 0.4f;
 
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const WndGameOver& window, ContentCheck& check);
 
     void Update() override;
 

@@ -19,6 +19,7 @@
 #include "services/Analytics.h"
 #include "services/MetricsReporter.h"
 #include "ui/BuyItemButton.h"
+#include "ui/RequiredField.h"
 #include "ui/UIProc.h"
 #include "ui/WndMainMenu.h"
 
@@ -55,6 +56,20 @@ void WndShopMenu::Reflect(ClassBuilder& r) {
     r.Method("UpdateData", &WndShopMenu::UpdateData);
     r.Method("OnClickRandomCarUnlock", &WndShopMenu::OnClickRandomCarUnlock);
     r.Method("OnClickCoinsRewarded", &WndShopMenu::OnClickCoinsRewarded);
+    r.Check(&WndShopMenu::CheckContent);
+}
+
+void WndShopMenu::CheckContent(const WndShopMenu& shop, ContentCheck& check) {
+    RequireField(check, "m_bthFree", shop.m_bthFree, "the rewarded random skin is offered on it");
+    for (size_t i = 0; i < shop.m_bntItems.size(); ++i) {
+        const std::string field = "m_bntItems/" + std::to_string(i);
+        if (!shop.m_bntItems[i].itemButton) check.Fail(field + "/itemButton", "every skin needs its button");
+        if (shop.m_bntItems[i].price < 0) check.Fail(field + "/price", "a price is 0 coins or more");
+    }
+    for (size_t i = 0; i < shop.m_rewCarUnlockNum.size(); ++i)
+        if (shop.m_rewCarUnlockNum[i] < 0 || shop.m_rewCarUnlockNum[i] >= static_cast<int>(shop.m_bntItems.size()))
+            check.Fail("m_rewCarUnlockNum/" + std::to_string(i), "names no skin of the shop");
+    if (shop.m_rewToCarUnlock < 1) check.Fail("m_rewToCarUnlock", "at least one advert opens a skin");
 }
 
 void WndShopMenu::onShowWnd() {

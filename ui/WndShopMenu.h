@@ -6,6 +6,7 @@
 #include "ui/Item.h"
 #include "ui/Window.h"
 
+class ContentCheck;
 class Text;
 
 // The skin shop: every skin of the crowd as a turning model on a button. Opened skins, and
@@ -16,6 +17,7 @@ class Text;
 class WndShopMenu : public Window {
 public:
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const WndShopMenu& shop, ContentCheck& check);
 
     void onShowWnd() override;
     void OnClickCloseMenu();

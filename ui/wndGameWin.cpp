@@ -21,6 +21,7 @@
 #include "services/Vibro.h"
 #include "ui/CarUIFill.h"
 #include "ui/CoinsUI.h"
+#include "ui/RequiredField.h"
 #include "ui/UIProc.h"
 #include "ui/WndShopMenu.h"
 
@@ -67,6 +68,16 @@ void wndGameWin::Reflect(ClassBuilder& r) {
     r.Method("OnClickUnlockCar", &wndGameWin::OnClickUnlockCar);
     r.Method("onClickInstagram", &wndGameWin::onClickInstagram);
     r.Method("ShowUnlockedCar", &wndGameWin::ShowUnlockedCar);
+    r.Check(&wndGameWin::CheckContent);
+}
+
+void wndGameWin::CheckContent(const wndGameWin& window, ContentCheck& check) {
+    RequireField(check, "m_btnCoins", window.m_btnCoins, "the level's coins are taken with it");
+    RequireField(check, "m_btnCoinsX2", window.m_btnCoinsX2, "the rewarded coins are offered on it");
+    RequireField(check, "m_btnNext", window.m_btnNext, "a won level is left through it");
+    RequireField(check, "m_btnNoThanks", window.m_btnNoThanks, "the rewarded coins are declined with it");
+    RequireField(check, "m_carRoot", window.m_carRoot, "the next skin's model is shown there");
+    RequireField(check, "coinsUI", window.coinsUI, "the coins fly with it");
 }
 
 void wndGameWin::Show(int level, int totalCoins, int itemsAmount, int carPrice) {

@@ -3,6 +3,7 @@
 #include "ui/Window.h"
 
 class CoinsUI;
+class ContentCheck;
 class Text;
 
 // The window of a won level. The coin balance is a meter toward the next skin in a fixed
@@ -17,6 +18,7 @@ public:
     static constexpr int kMaxShownCoins = 999;
 
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const wndGameWin& window, ContentCheck& check);
 
     using Window::Show;
     // level: the level to play next; carPrice: the next skin's price (0 when none remains).

@@ -62,7 +62,8 @@ def main_scene(skin_list, gun_list):
         # The screens draw over the touch stick, which takes the presses that miss them.
         {"prefab": "prefabs/ui/screens", "name": "UI"},
         # The whole screen is the touch stick; transparent but hit by the pointer.
-        obj("Touch", components=[comp("RectTransform"), comp("Canvas", m_renderMode="ScreenSpaceOverlay",
+        # Camera canvases like the screens' (which the UI controller makes one), under them.
+        obj("Touch", components=[comp("RectTransform"), comp("Canvas", m_renderMode="ScreenSpaceCamera",
                                                               m_sortingOrder=0), comp("CanvasScaler")],
             children=[obj("Stick Area", components=[
                 comp("RectTransform", m_anchorMin=[0, 0], m_anchorMax=[1, 1], m_sizeDelta=[0, 0]),

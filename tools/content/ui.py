@@ -69,6 +69,11 @@ def label(name, value, size, color=WHITE, rt=None, **extra):
     return node(name, rt or rect(**FULL), [text(value, size, color, **extra)])
 
 
+def number(name, value, size, color=WHITE, rt=None, **extra):
+    """A label for a number that grows: it shrinks to fit rather than breaking or losing digits."""
+    return label(name, value, size, color, rt, m_bestFit=True, m_minSize=28, m_maxSize=size, **extra)
+
+
 def calls(*pairs):
     return [{"m_target": t, "m_method": m} for t, m in pairs]
 
@@ -107,7 +112,7 @@ def hud():
         node("Complete", rect(**FULL), [image(GREEN, "circle")], active=False),
     ])
     sign = lambda name, x, color: node(name, rect("center", (x, 0), (120, 120)), [image(color, "circle")],
-                                       [label("Number", "1", 56, WHITE)])
+                                       [number("Number", "1", 56, WHITE)])
     bar = node("Bar", rect("top", (0, -250), (640, 140), pivot=[0.5, 0.5]), [], [
         node("Track", rect("center", (0, 0), (400, 28)), [image(BAR_BACK, "panel", sliced=True)]),
         sign("Sign Current", -200, GREEN),
@@ -154,9 +159,9 @@ def main_menu():
         "WndMainMenu", m_settings=menu + "/Settings", m_btnShop=menu + "/Shop Button",
         m_sfxMute=menu + "/Settings/Sound:Toggle", m_vibroMute=menu + "/Settings/Vibration:Toggle",
         m_txtCoins=menu + "/Coins/Value:Text")], [
-        node("Coins", rect("topright", (-50, -60), (320, 100)), [image(BAR_BACK, "panel", sliced=True)], [
+        node("Coins", rect("topright", (-50, -60), (340, 100)), [image(BAR_BACK, "panel", sliced=True)], [
             coin_icon("Icon", rect("left", (20, 0), (70, 70), pivot=[0, 0.5])),
-            label("Value", "$0", 52, YELLOW, rect("right", (-24, 0), (210, 100), pivot=[1, 0.5]), align="MiddleRight"),
+            number("Value", "$0", 52, YELLOW, rect("right", (-24, 0), (230, 100), pivot=[1, 0.5]), align="MiddleRight"),
         ]),
         button("Settings Button", rect("topleft", (50, -370), (150, 120)), [0.1, 0.12, 0.18, 0.7], "SET",
                menu + ":WndMainMenu", "onClickSettings", size=44),
@@ -181,11 +186,11 @@ def game_over():
         node("Panel", rect("center", (0, 60), (900, 1120)), [image(PANEL, "panel", sliced=True, raycast=True)], [
             label("Title", "LEVEL FAILED", 88, RED, rect("top", (0, -60), (820, 130))),
             label("Completed", "COMPLETED 0 %", 48, INK, rect("top", (0, -200), (820, 80))),
-            node("Score", rect("top", (-180, -310), (360, 220)), [image([0.12, 0.14, 0.2, 0.08], "panel", sliced=True)], [
+            node("Score", rect("top", (-185, -310), (350, 220)), [image([0.12, 0.14, 0.2, 0.08], "panel", sliced=True)], [
                 label("Caption", "SCORE", 40, GREY, rect("top", (0, -20), (340, 60))),
                 label("Value", "0", 96, INK, rect("bottom", (0, 20), (340, 120))),
             ]),
-            node("Best", rect("top", (180, -310), (360, 220)), [image([0.12, 0.14, 0.2, 0.08], "panel", sliced=True)], [
+            node("Best", rect("top", (185, -310), (350, 220)), [image([0.12, 0.14, 0.2, 0.08], "panel", sliced=True)], [
                 label("Caption", "BEST", 40, GREY, rect("top", (0, -20), (340, 60))),
                 label("Value", "0", 96, INK, rect("bottom", (0, 20), (340, 120))),
             ]),
@@ -209,9 +214,9 @@ def game_win():
     p = w + "/Panel"
     reward = lambda name, y, color, method, ad: button(
         name, rect("bottom", (0, y), (660, 170)), color, None, w + ":wndGameWin", method, children=[
-            coin_icon("Icon", rect("left", (120, 0), (90, 90), pivot=[0, 0.5])),
-            label("Value", "0", 72, WHITE, rect("center", (40, 0), (300, 150))),
-        ] + ([advert_tag(), label("Times", "x2", 56, YELLOW, rect("right", (-110, 0), (110, 150), pivot=[1, 0.5]))]
+            coin_icon("Icon", rect("left", (110, 0), (90, 90), pivot=[0, 0.5])),
+            number("Value", "0", 72, WHITE, rect("center", (0, 0), (240, 150))),
+        ] + ([advert_tag(), label("Times", "x2", 56, YELLOW, rect("right", (-50, 0), (100, 150), pivot=[1, 0.5]))]
              if ad else []), active=False)
     confetti = node("Confetti", rect("center", (0, 520), (10, 10)), [
         comp("ParticleSystem",
@@ -238,19 +243,20 @@ def game_win():
             label("Title", "LEVEL 1\nCOMPLETED!", 96, YELLOW, rect("top", (0, -20), (940, 250)), m_lineSpacing=1.0),
             node("Level Coins", rect("top", (0, -290), (420, 90)), [image(BAR_BACK, "panel", sliced=True)], [
                 coin_icon("Icon", rect("left", (24, 0), (64, 64), pivot=[0, 0.5])),
-                label("Value", "0", 52, WHITE, rect("center", (30, 0), (260, 90))),
+                number("Value", "0", 52, WHITE, rect("center", (30, 0), (260, 90))),
             ]),
             node("Skin", rect("center", (0, 190), (460, 460)), [image([1, 1, 1, 0.16], "circle")], [
-                node("Model Root", rect("center", (0, -170), (10, 10))),
+                # The next skin's model stands here, 150 canvas units to a metre.
+                obj("Model Root", None, None, 150, [rect("center", (0, -120), (10, 10))]),
             ]),
             node("Needed", rect("center", (0, -110), (700, 200)), [], [
                 label("Caption", "NEXT SKIN: NEED", 44, WHITE, rect("top", (-90, 0), (520, 70))),
-                label("Value", "0", 44, YELLOW, rect("top", (230, 0), (160, 70)), align="MiddleLeft"),
+                number("Value", "0", 44, YELLOW, rect("top", (230, 0), (160, 70)), align="MiddleLeft"),
                 button("Get Skin", rect("bottom", (0, 0), (420, 110)), PURPLE, "GET IT NOW", w + ":wndGameWin",
                        "OnClickUnlockCar", size=44, children=[advert_tag()]),
             ]),
-            node("Unlocked", rect("center", (0, -90), (700, 120)), [image(GREEN, "panel", sliced=True)],
-                 [label("Text", "NEW SKIN UNLOCKED!", 56, WHITE)], active=False),
+            node("Unlocked", rect("center", (0, -90), (780, 120)), [image(GREEN, "panel", sliced=True)],
+                 [label("Text", "NEW SKIN UNLOCKED!", 50, WHITE)], active=False),
             reward("Get Coins", 300, GREEN, "OnClickGetCoins", False),
             reward("Get Coins X2", 300, BLUE, "OnClickGetCoinsX2", True),
             button("Next", rect("bottom", (0, 300), (660, 170)), GREEN, "NEXT", ".:UIProc", "onClickNext", size=72,
@@ -274,7 +280,7 @@ def rate_us():
         image(DIM, raycast=True),
         comp("WndRateUS", m_stars=w + "/Panel/Stars", m_btnRateUs=w + "/Panel/Rate:Button")], [
         node("Panel", rect("center", (0, 0), (900, 760)), [image(BLUE, "panel", sliced=True, raycast=True)], [
-            label("Title", "ENJOYING THE GAME?", 64, WHITE, rect("top", (0, -60), (840, 100))),
+            label("Title", "ENJOYING THE GAME?", 54, WHITE, rect("top", (0, -70), (700, 100))),
             label("Text", "Tell us with a rating", 46, WHITE, rect("top", (0, -170), (840, 80)), bold=False),
             node("Stars", rect("center", (0, 40), (760, 140)), [], stars),
             button("Rate", rect("bottom", (0, 70), (500, 150)), GREEN, "RATE", w + ":WndRateUS", "onClickRateUS",
@@ -301,7 +307,7 @@ def shop_item(i, x, y):
             node("Lock", rect("topleft", (16, -16), (60, 60), pivot=[0, 1]), [image(WHITE, "lock")]),
             node("Price", rect("bottom", (0, 14), (220, 64)), [image([0, 0, 0, 0.35], "panel", sliced=True)], [
                 coin_icon("Icon", rect("left", (10, 0), (48, 48), pivot=[0, 0.5])),
-                label("Value", "0", 42, YELLOW, rect("right", (-14, 0), (140, 64), pivot=[1, 0.5]), align="MiddleRight"),
+                number("Value", "0", 42, YELLOW, rect("right", (-14, 0), (140, 64), pivot=[1, 0.5]), align="MiddleRight"),
             ]),
         ]),
         node("Model Root", rect("center", (0, -110), (10, 10)), []),
@@ -323,9 +329,9 @@ def shop():
         label("Title", "SKINS", 88, WHITE, rect("top", (0, -60), (600, 130))),
         button("Close", rect("topleft", (40, -60), (120, 120)), [0, 0, 0, 0.3], "X", w + ":WndShopMenu",
                "OnClickCloseMenu", size=60, sprite="circle"),
-        node("Balance", rect("topright", (-40, -70), (280, 100)), [image([0, 0, 0, 0.3], "panel", sliced=True)], [
+        node("Balance", rect("topright", (-40, -70), (330, 100)), [image([0, 0, 0, 0.3], "panel", sliced=True)], [
             coin_icon("Icon", rect("left", (16, 0), (64, 64), pivot=[0, 0.5])),
-            label("Value", "X 0", 48, YELLOW, rect("right", (-20, 0), (190, 100), pivot=[1, 0.5]), align="MiddleRight"),
+            number("Value", "X 0", 48, YELLOW, rect("right", (-20, 0), (230, 100), pivot=[1, 0.5]), align="MiddleRight"),
         ]),
         node("Grid", rect("top", (0, -230), (960, 1280), pivot=[0.5, 1]), [], items),
         button("Get Coins", rect("bottom", (-250, 150), (460, 160)), GREEN, None, w + ":WndShopMenu",
