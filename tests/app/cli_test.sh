@@ -126,6 +126,16 @@ mangle no-target prefabs/levels/level2.json '
 stage = next(o for o in d["children"] if o["name"] == "Stage 1")
 stage["components"][0]["fields"]["m_target"] = None
 json.dump(d, open(path, "w"))'
+mangle no-window prefabs/ui/screens.json '
+next(c for c in d["components"] if c["type"] == "UIProc")["fields"].pop("m_wndGameOver")
+json.dump(d, open(path, "w"))'
+mangle no-handler prefabs/ui/screens.json '
+def walk(o):
+    for c in o.get("components", []):
+        if c["type"] == "Button" and o["name"] == "Next": c["fields"]["m_onClick"] = []
+    for child in o.get("children", []): walk(child)
+walk(d)
+json.dump(d, open(path, "w"))'
 while read -r name pattern; do
   expect "validate-$name" 2 "$pattern" -- "$bin" --validate --content "$work/$name"
   expect "start-refused-$name" 2 "$pattern" -- timeout 60 "$bin" --headless --autoplay --levels 1 --content "$work/$name" --data-dir "$work/data-$name"
@@ -143,6 +153,8 @@ material-broken materials/coin.json: malformed JSON
 no-levels m_levels: the game needs at least one level template
 not-a-level m_levels/0: 'Coin' is not a level template
 no-target prefabs/levels/level2.json: Stage 1:LevelPart: m_target
+no-window prefabs/ui/screens.json: .:UIProc: m_wndGameOver: not set
+no-handler prefabs/ui/screens.json: .:UIProc: the button 'Windows/Win/Panel/Next' has no handler
 CASES
 mkdir -p "$work/not-content/notes"
 printf '{"title": "shopping list"}' > "$work/not-content/notes/list.json"
