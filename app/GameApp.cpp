@@ -30,8 +30,10 @@
 #include "progress/CoreConfig.h"
 #include "progress/ProgressServices.h"
 #include "progress/Stats.h"
+#include "services/ADs.h"
 #include "services/GameServices.h"
 #include "game/AutoPlayer.h"
+#include "game/Game.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +127,7 @@ int GameApp::Run() {
         std::fprintf(stderr, "error: %s\n", error.c_str());
         return kExitBadInput;
     }
+    ADs::SetDevelopmentBuild(options_.dev);  // rewarded buttons pay at once, without an advert
 
     // Subsystems step in this order within each phase of the frame.
     engine.AddSubsystem(std::make_unique<PhysicsWorld>());
@@ -166,6 +169,7 @@ int GameApp::Run() {
     Debug::Log("throngway: level " + std::to_string(stats.level()) + ", coins " + std::to_string(stats.coins()) +
                ", day " + std::to_string(stats.DaysFromStart()) + " since the first start");
     auto* scenes = engine.AddSubsystem(std::make_unique<SceneManager>(*assets));
+    scenes->sceneUnloaded.Subscribe([](const std::string&) { Game::ResetClassState(); });
     if (!scenes->Load("scenes/main")) {
         for (const ContentError& e : assets->errors()) std::fprintf(stderr, "%s\n", e.ToString().c_str());
         std::fprintf(stderr, "error: the game cannot start with broken content\n");

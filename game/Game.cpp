@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "crowd/JoysctikHandler.h"
 #include "game/AssetCointainer.h"
 #include "level/LevelController.h"
 #include "level/LevelPart.h"
@@ -172,6 +173,17 @@ void Game::AdHidden(bool rewarded) {
     const Stats& stats = Stats::Instance();
     Vibro::Mute(stats.muteVibro());
     SoundsMan::MuteSFX(stats.muteSFX());
+}
+
+void Game::ResetClassState() {
+    LevelController::m_followers.clear();
+    LevelController::m_lerpTimeSaved = 0.0f;
+    LevelController::m_collectedCoinsTotal = 0;
+    LevelController::m_levelTimer = 0.0f;
+    LevelController::m_lastFollowersAmount = 1;
+    LevelController::m_weaponType = Skin::WeaponType::hand;
+    LevelController::SInitFight = false;
+    JoysctikHandler::Reset();
 }
 
 int Game::GetLevelNum(int level) const {

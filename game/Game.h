@@ -41,6 +41,10 @@ public:
     bool IsGamover() const { return m_gameOver; }
     void SetCarSkin(int skinNum);
 
+    // The class-level state of the game's components back to a fresh start's: a new scene
+    // (restart, clear save) begins with no crowd, no saved stage and the stick let go.
+    static void ResetClassState();
+
     Ref<UIProc> m_ui;
     Ref<LevelController> m_levelController;  // controller of the current clone
     Ref<GameObject> m_level;                 // the current clone

@@ -15,13 +15,6 @@
 #include "ui/UIProc.h"
 
 namespace {
-// Screen classes by the density bucket (dpi / 160): below 720 of its pixels high a phone
-// gets the small banner.
-constexpr float kTallScreenUnits = 720.0f;
-constexpr float kTabletInches = 7.0f;
-constexpr int kSmallBanner = 50;
-constexpr int kLargeBanner = 90;
-
 // Phones whose notch or home bar sits over the banner's edge need a taller strip.
 struct ScreenExtra {
     int width, height;
@@ -71,10 +64,9 @@ float BannerCover::GetScreenSize() const {
     return std::sqrt(w * w + h * h) / dpi;
 }
 
+// The network sizes its banner by the same rule, so the strip and the banner always agree.
 int BannerCover::CalculateMaxBannerHeightPx() const {
-    const float density = RoundHalfEven(Screen::dpi() / 160.0f);
-    if (static_cast<float>(Screen::height()) < density * kTallScreenUnits) return kSmallBanner;
-    return GetScreenSize() >= kTabletInches ? kLargeBanner : kSmallBanner;
+    return AdNetwork::BannerHeightDp(Screen::width(), Screen::height(), Screen::dpi());
 }
 
 float BannerCover::CalcBannerHeight(float height) const { return RoundHalfEven(Screen::dpi() * height / 160.0f); }

@@ -3,6 +3,7 @@
 #include "game/AssetCointainer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
+#include "ui/RequiredField.h"
 
 void CarUIFill::Reflect(ClassBuilder& r) {
     r.Field("m_fillMin", &CarUIFill::m_fillMin);
@@ -11,6 +12,12 @@ void CarUIFill::Reflect(ClassBuilder& r) {
     r.Field("m_forced", &CarUIFill::m_forced);
     r.Field("m_isOpened", &CarUIFill::m_isOpened);
     r.Method("UseSandartMaterial", &CarUIFill::UseSandartMaterial);
+    r.Check(&CarUIFill::CheckContent);
+}
+
+void CarUIFill::CheckContent(const CarUIFill& fill, ContentCheck& check) {
+    RequireField(check, "m_fillMin", fill.m_fillMin, "the fill starts at its height");
+    RequireField(check, "m_fillMax", fill.m_fillMax, "the fill ends at its height");
 }
 
 void CarUIFill::Start() { SetCarFill(m_fillFactor, m_forced, m_isOpened); }
@@ -32,17 +39,14 @@ void CarUIFill::GetPosition(bool forced, bool isOpened) {
     GatherMeshes();
     const AssetCointainer* assets = AssetCointainer::Instance();
     const Shader* fill = assets ? assets->m_filledShader.get() : nullptr;
-    for (const Ref<Renderer>& mesh : m_mesh) {
-        if (!mesh) continue;
-        Material* material = mesh->material();
-        if (fill) material->SetShader(fill);
-        // The fill shader measures heights in each model's own space.
-        float min = m_fillMin ? mesh->transform()->InverseTransformPoint(m_fillMin->position()).y : 0.0f;
-        float max = m_fillMax ? mesh->transform()->InverseTransformPoint(m_fillMax->position()).y : 1.0f;
-        if (forced) min = max = isOpened ? kForcedFull : kForcedEmpty;
-        material->SetFloat("_MinY", min);
-        material->SetFloat("_MaxY", max);
-    }
+    if (fill)
+        for (const Ref<Renderer>& mesh : m_mesh)
+            if (mesh) mesh->material()->SetShader(fill);
+    const float base = transform()->position().y;
+    float min = m_fillMin ? m_fillMin->position().y : base;
+    float max = m_fillMax ? m_fillMax->position().y : base;
+    if (forced) min = max = isOpened ? kForcedOpened : kForcedLocked;
+    SetMinMax(min, max);
 }
 
 void CarUIFill::SetMinMax(float min, float max) {

@@ -3,19 +3,21 @@
 
 #include "platform/core/Behaviour.h"
 
+class ContentCheck;
 class Renderer;
 class Transform;
 
 // On a skin's shop model: draws the model filled up to a share of its height with the fill
-// shader (the win window's progress toward unlocking it), or wholly filled or empty.
+// shader (the win window's progress toward unlocking it), or wholly filled or empty. The
+// share runs between the world heights of two points on the model, its feet and its head.
 class CarUIFill : public Behaviour {
 public:
-    // Forced fill levels, in the model's own space: far above it (all filled) or far below it
-    // (all empty), whatever its size.
-    static constexpr float kForcedFull = 100.0f;
-    static constexpr float kForcedEmpty = -100000000.0f;
+    // Forced bounds: a band of no height, so the fill alone decides (1 filled, 0 empty).
+    static constexpr float kForcedOpened = 100.0f;
+    static constexpr float kForcedLocked = 100000000.0f;
 
     static void Reflect(ClassBuilder& r);
+    static void CheckContent(const CarUIFill& fill, ContentCheck& check);
 
     void Start() override;
 

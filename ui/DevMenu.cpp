@@ -46,4 +46,5 @@ void DevMenu::RestartLevel() {
 void DevMenu::OnClickClearSave() {
     if (!UIProc::TakePress()) return;
     Stats::Instance().ClearSave();
+    if (UIProc* ui = UIProc::Instance()) ui->RestartLevel();
 }

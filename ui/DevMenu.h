@@ -10,6 +10,7 @@ public:
     void OnClickDevMenu();
     void OnClickNextLevel();
     void OnClickPrevLevel();  // level 1 stays level 1 and is played again
+    // Every stored key is deleted and the game starts again from its scene.
     void OnClickClearSave();
 
     bool m_isOpened = false;

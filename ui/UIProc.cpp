@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/Game.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/TrustedClock.h"
 #include "platform/time/Time.h"
@@ -40,14 +41,6 @@ constexpr int kFpsChannel = 1;
 // one a frame later and settles a frame after that); none may start inside another.
 constexpr int kLevelChangeFrames = 3;
 
-const char* LogTypeName(LogType type) {
-    switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-    }
-    return "Log";
-}
 }  // namespace
 
 
@@ -66,6 +59,7 @@ void UIProc::Reflect(ClassBuilder& r) {
     r.Field("m_devMenu", &UIProc::m_devMenu);
     r.Field("m_txtDebugLines", &UIProc::m_txtDebugLines);
     r.Method("InitADS", &UIProc::InitADS);
+    r.Method("RestartLevel", &UIProc::RestartLevel);
     r.Method("ShowFPS", &UIProc::ShowFPS);
     r.Method("onClickPlayMain", &UIProc::onClickPlayMain);
     r.Method("onClickContinue", &UIProc::onClickContinue);
@@ -77,10 +71,19 @@ void UIProc::Reflect(ClassBuilder& r) {
 }
 
 namespace {
+// The widget's path from the controller's object, as content names it.
+std::string PathFrom(const GameObject& root, const GameObject& widget) {
+    std::string path = widget.name;
+    for (const Transform* t = widget.transform()->parent(); t && t->gameObject() != &root; t = t->parent())
+        path = t->gameObject()->name + "/" + path;
+    return path;
+}
+
 // Calls that content binds to a widget: none, or one that names no method of its target, is
 // a button the player presses for nothing.
-void CheckCalls(ContentCheck& check, const GameObject& widget, const char* kind, const std::vector<PersistentCall>& calls) {
-    const std::string where = std::string("the ") + kind + " '" + check.PathOf(widget) + "'";
+void CheckCalls(ContentCheck& check, const GameObject& root, const GameObject& widget, const char* kind,
+                const std::vector<PersistentCall>& calls) {
+    const std::string where = std::string("the ") + kind + " '" + PathFrom(root, widget) + "'";
     if (calls.empty()) check.Fail("", where + " has no handler");
     for (const PersistentCall& call : calls)
         if (!call.Resolve())
@@ -100,9 +103,9 @@ void UIProc::CheckContent(const UIProc& ui, ContentCheck& check) {
     RequireField(check, "m_msg", ui.m_msg, kWindow);
     RequireField(check, "m_bannerCover", ui.m_bannerCover, kWindow);
     for (const Button* button : ui.GetComponentsInChildren<Button>(true))
-        CheckCalls(check, *button->gameObject(), "button", button->persistentCalls());
+        CheckCalls(check, *ui.gameObject(), *button->gameObject(), "button", button->persistentCalls());
     for (const Toggle* toggle : ui.GetComponentsInChildren<Toggle>(true))
-        CheckCalls(check, *toggle->gameObject(), "switch", toggle->persistentCalls());
+        CheckCalls(check, *ui.gameObject(), *toggle->gameObject(), "switch", toggle->persistentCalls());
 }
 
 UIProc* UIProc::Instance() { return _instance.get(); }
@@ -111,7 +114,7 @@ Game* UIProc::GameController() const { return m_game ? m_game.get() : Game::Inst
 
 void UIProc::Awake() {
     _instance = Ref<UIProc>(this);
-    const bool development = ADs::IsDevelopmentBuild();
+    const bool development = Debug::isDebugBuild();
     if (m_devMenu) m_devMenu->SetActive(development);
     if (development) {
         if (m_OutTo) Object::Instantiate(m_OutTo->gameObject(), transform());
@@ -217,10 +220,13 @@ void UIProc::DebugOut(const std::string& str) {
 void UIProc::HandleLog(const std::string& logString, const std::string&, LogType type) {
     std::string line = "log ";
     line += LogTypeName(type)[0];
+    if (type == LogType::Exception) line += 'x';
     line += ' ';
     line += logString;
     DebugOut(line);
 }
+
+void UIProc::RestartLevel() { SceneManager::ReloadActiveScene(); }
 
 void UIProc::SetCanvasForStore(bool isEnable) {
     auto* canvas = gameObject()->GetComponent<Canvas>();

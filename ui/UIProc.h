@@ -52,9 +52,11 @@ public:
     // The debug text, line by line, each ended by '\n'; the Text on m_txtDebug shows it.
     const std::string& debugText() const { return m_debugText; }
     // An engine log line as a debug line: "log E text" (first letter of the type; "Ex" for
-    // an exception). Attached to the engine log in development builds.
+    // an exception). Attached to the engine log in development builds (`--dev`).
     void HandleLog(const std::string& logString, const std::string& stackTrace, LogType type);
 
+    // The game's scene again from its content, once this frame is over.
+    void RestartLevel();
     void SetCanvasForStore(bool isEnable);
     void InitADS();
 
@@ -83,7 +85,7 @@ public:
     Ref<WndRateUS> m_wndRateUS;
     Ref<wndMessage> m_msg;
     Ref<BannerCover> m_bannerCover;
-    Ref<GameObject> m_devMenu;   // the developer menu's root, active only in development builds
+    Ref<GameObject> m_devMenu;   // the developer tools' root, active only in development builds
     int m_txtDebugLines = 0;
 
 private:

@@ -153,8 +153,8 @@ material-broken materials/coin.json: malformed JSON
 no-levels m_levels: the game needs at least one level template
 not-a-level m_levels/0: 'Coin' is not a level template
 no-target prefabs/levels/level2.json: Stage 1:LevelPart: m_target
-no-window prefabs/ui/screens.json: .:UIProc: m_wndGameOver: not set
-no-handler prefabs/ui/screens.json: .:UIProc: the button 'Windows/Win/Panel/Next' has no handler
+no-window UIProc: m_wndGameOver: not set; the screens need this window
+no-handler UIProc: the button 'Windows/Win/Panel/Next' has no handler
 CASES
 mkdir -p "$work/not-content/notes"
 printf '{"title": "shopping list"}' > "$work/not-content/notes/list.json"

@@ -69,16 +69,7 @@ protected:
     }
     ~FlowTest() override { ResetClassState(); }
 
-    static void ResetClassState() {
-        LevelController::m_followers.clear();
-        LevelController::m_lerpTimeSaved = 0.0f;
-        LevelController::m_collectedCoinsTotal = 0;
-        LevelController::m_levelTimer = 0.0f;
-        LevelController::m_lastFollowersAmount = 1;
-        LevelController::m_weaponType = Skin::WeaponType::hand;
-        LevelController::SInitFight = false;
-        JoysctikHandler::Reset();
-    }
+    static void ResetClassState() { Game::ResetClassState(); }
 
     GameObject* Asset(const std::string& name) { return GameObject::Create(name, &engine.assetScene()); }
     GameObject* AssetChild(GameObject* parent, const std::string& name, const Vector3& position) {

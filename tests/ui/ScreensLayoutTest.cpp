@@ -3,22 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectTypes.h"
 #include "game/GameTypes.h"
-#include "platform/anim/AnimationTypes.h"
 #include "platform/content/AssetDatabase.h"
-#include "platform/core/ComponentFactory.h"
 #include "platform/render/ParticleSystemManager.h"
 #include "platform/render/RenderAssetLoader.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/UiTypes.h"
-#include "services/GameServices.h"
 #include "tests/services/ServicesFixture.h"
 #include "ui/BuyItemButton.h"
 #include "ui/GameUI.h"
@@ -39,17 +33,9 @@ namespace {
 class ScreensLayoutTest : public ServicesTest {
 protected:
     ScreensLayoutTest() {
-        RegisterPlatformTypes();
-        RegisterUiTypes();
-        RegisterRenderTypes();
-        RegisterParticleTypes();
-        RegisterAnimationTypes();
-        RegisterServiceTypes();
-        RegisterEffectTypes();
-        RegisterGameTypes();
+        RegisterProgramTypes();
         uiSystem = engine.AddSubsystem(std::make_unique<UiSystem>());
-        assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(THRONGWAY_SOURCE_CONTENT_DIR));
-        RegisterRenderAssetKinds(*assets);
+        assets = AddGameContent(engine, THRONGWAY_SOURCE_CONTENT_DIR);
         Start();
     }
 
@@ -237,13 +223,19 @@ TEST_F(ScreensLayoutTest, WithoutADevelopmentBuildThereIsNoDeveloperMenuNorConso
 }
 
 TEST_F(ScreensLayoutTest, ADevelopmentBuildAddsTheDeveloperMenuTheConsoleAndTheLogLines) {
-    ADs::SetDevelopmentBuild(true);
+    Debug::SetDebugBuild(true);
+    struct Shipped {
+        ~Shipped() { Debug::SetDebugBuild(false); }
+    } shipped;
     ASSERT_NO_FATAL_FAILURE(Load(540, 960));
     EXPECT_TRUE(screens->m_devMenu->activeSelf());
     ASSERT_NE(OutTo::Instance(), nullptr);
     EXPECT_EQ(OutTo::Instance()->transform()->parent(), root->transform()) << "the console is cloned under the screens";
     Debug::LogWarning("a warning");
-    EXPECT_NE(screens->debugText().find("log W a warning\n"), std::string::npos) << screens->debugText();
+    Debug::LogAssertion("a broken promise");
+    Debug::LogException("a throw");
+    for (const char* line : {"log W a warning\n", "log A a broken promise\n", "log Ex a throw\n"})
+        EXPECT_NE(screens->debugText().find(line), std::string::npos) << line << " in\n" << screens->debugText();
     Show(Find("Dev Tools/Dev Menu"), true);
     CheckLayout("developer menu", {"Dev Tools/Dev Menu"});
     Frames(40);

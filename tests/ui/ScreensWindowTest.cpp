@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "effects/EffectTypes.h"
 #include "crowd/Follower.h"
 #include "game/AssetCointainer.h"
 #include "game/Game.h"
 #include "game/GameTypes.h"
 #include "level/LevelController.h"
-#include "platform/anim/AnimationTypes.h"
 #include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
-#include "platform/core/ComponentFactory.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/FrameCheck.h"
@@ -27,7 +24,6 @@
 #include "platform/render/RenderAssetLoader.h"
 #include "platform/render/RenderStart.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
@@ -35,14 +31,14 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/UiTypes.h"
 #include "progress/ProgressServices.h"
+#include "services/GameServices.h"
 #include "progress/Stats.h"
 #include "services/ADs.h"
 #include "services/Analytics.h"
-#include "services/GameServices.h"
 #include "services/SocialMan.h"
 #include "services/SoundsMan.h"
 #include "services/Vibro.h"
@@ -74,25 +70,14 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         ResetStatics();
-        RegisterPlatformTypes();
-        RegisterPhysicsTypes();
-        RegisterAnimationTypes();
-        RegisterParticleTypes();
-        RegisterRenderTypes();
-        RegisterServiceTypes();
-        RegisterUiTypes();
-        RegisterEffectTypes();
-        RegisterGameTypes();
+        RegisterProgramTypes();
         engine.AddSubsystem(std::make_unique<PhysicsWorld>());
         engine.AddSubsystem(std::make_unique<TweenManager>());
         engine.AddSubsystem(std::make_unique<AnimatorManager>());
         engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
         ui = engine.AddSubsystem(std::make_unique<UiSystem>());
         ASSERT_TRUE(ui->fonts().Load()) << ui->fonts().error();
-        AssetDatabase* assets = engine.AddSubsystem(std::make_unique<AssetDatabase>(THRONGWAY_SOURCE_CONTENT_DIR));
-        RegisterAnimationAssetKinds(*assets);
-        RegisterRenderAssetKinds(*assets);
-        RequireGameContent(*assets);
+        AssetDatabase* assets = AddGameContent(engine, THRONGWAY_SOURCE_CONTENT_DIR);
 
         RenderStartOptions options;
         options.windowSize = "540x960";
@@ -148,9 +133,16 @@ protected:
         events.PointerUp(at);
         Frames(1);
     }
-    void WatchAdvert() {
+    // The test advert to its end, photographed on the way, then closed with its button.
+    void WatchAdvert(const std::string& shot) {
         ASSERT_TRUE(RunUntil([this] { return network->isShowingFullscreen(); }, 10)) << "no advert came";
-        ASSERT_TRUE(RunUntil([this] { return !network->isShowingFullscreen(); })) << "the advert never closed";
+        GameObject* countdown = GameObject::Find("[Advert]/Panel/Countdown");
+        ASSERT_NE(countdown, nullptr);
+        Frames(30);
+        ASSERT_NO_FATAL_FAILURE(Photograph(shot));
+        ASSERT_TRUE(RunUntil([countdown] { return countdown->GetComponent<Text>()->text().empty(); })) << "it never ended";
+        Tap(GameObject::Find("[Advert]/Panel/Close"));
+        ASSERT_TRUE(RunUntil([this] { return !network->isShowingFullscreen(); }, 10)) << "the close button did nothing";
         Frames(5);
     }
     LevelController* Level() const { return game->m_levelController.get(); }
@@ -243,7 +235,7 @@ TEST_F(ScreensWindowTest, AContinueThroughARewardedAdvertResumesTheLostStage) {
     ExpectDrawn("game over", over->m_continue->transform()->parent()->gameObject(), "#E74C3C", 0.4f);
 
     Tap(over->m_continue.get());
-    ASSERT_NO_FATAL_FAILURE(WatchAdvert());
+    ASSERT_NO_FATAL_FAILURE(WatchAdvert("advert_continue"));
     ASSERT_TRUE(RunUntil([this] { return Level() && !game->IsGamover(); }, 10));
     Frames(30);
     EXPECT_FALSE(over->IsVisible());
@@ -279,7 +271,7 @@ TEST_F(ScreensWindowTest, ASkipAfterThreeRestartsPassesTheLevelForAnAdvert) {
     ExpectDrawn("skip", hud->m_btnSkip.get(), "#FFFFFF");
 
     Tap(hud->m_btnSkip.get());
-    ASSERT_NO_FATAL_FAILURE(WatchAdvert());
+    ASSERT_NO_FATAL_FAILURE(WatchAdvert("advert_skip"));
     Frames(10);
     EXPECT_EQ(Stats::Instance().level(), 2);
     EXPECT_FALSE(hud->IsSkipShown());

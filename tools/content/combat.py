@@ -46,13 +46,17 @@ def skins():
     """The shop skins and the two guns; returns the registry's two skin lists."""
     entries = {}
     for name, weapon, model in SKINS + GUNS:
-        shop = obj("Shop " + name, components=[comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/person_joined")])
+        # The shop's model fills with coins from its feet to its head (CarUIFill).
+        shop = obj("Shop " + name, components=[
+            comp("SkinnedMeshRenderer", m_mesh="person", m_material="@materials/person_joined"),
+            comp("CarUIFill", m_fillMin="Fill Min", m_fillMax="Fill Max")],
+            children=[obj("Fill Min", [0, 0, 0]), obj("Fill Max", [0, 1.9, 0])])
         gun = weapon in ("pistol", "rifle")
         if model:
             shape, size = model
             mat = "@materials/gun" if gun else "@materials/weapon"
             write("prefabs/skins/" + name, held_model(name, shape, size, mat, muzzle=True if gun else None))
-            shop["children"] = [mesh("Held", shape, [0.35, 1.0, 0.2], size, mat)]
+            shop["children"].append(mesh("Held", shape, [0.35, 1.0, 0.2], size, mat))
         write("prefabs/skins/" + name + "_shop", shop)
         entries[name] = {
             "skinPrefab": ("@prefabs/skins/" + name) if model else None,

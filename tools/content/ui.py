@@ -300,7 +300,7 @@ def shop_item(i, x, y):
         comp("Button", m_onClick=calls((w + ":BuyItemButton", "OnClickBuyJetPack")), m_transition="None"),
         comp("BuyItemButton", m_txtPrice=w + "/Locked/Price/Value:Text", m_itemRoot=w + "/Model Root",
              m_buttonFrame=w + "/Frame:Image", m_lockedBack=w + "/Locked", m_unlockedBack=w + "/Unlocked",
-             m_enanledColor="#4FA3FF", m_disabledColor="#5A6270", m_itemScale=95.0)], [
+             m_enanledColor="#4FA3FF", m_disabledColor="#5A6270", m_itemScale=78.0)], [
         node("Frame", rect(stretch=[0, 0, 1, 1], size=(24, 24)), [image(YELLOW, "panel", sliced=True)], active=False),
         node("Unlocked", rect(**FULL), [image("#DDE7F2", "panel", sliced=True)]),
         node("Locked", rect(**FULL), [image("#5A6270", "panel", sliced=True)], [
@@ -310,7 +310,7 @@ def shop_item(i, x, y):
                 number("Value", "0", 42, YELLOW, rect("right", (-14, 0), (140, 64), pivot=[1, 0.5]), align="MiddleRight"),
             ]),
         ]),
-        node("Model Root", rect("center", (0, -110), (10, 10)), []),
+        node("Model Root", rect("center", (0, -62), (10, 10)), []),
     ])
 
 
@@ -375,7 +375,7 @@ def dev_tools():
                "OnClickDevMenu", size=42),
     ], active=False)
     return node(d, rect(**FULL), [], [
-        label("Debug Text", "", 28, WHITE, rect("topleft", (20, -420), (760, 1060), pivot=[0, 1]),
+        label("Debug Text", "", 28, WHITE, rect("topleft", (20, -520), (760, 1060), pivot=[0, 1]),
               bold=False, align="UpperLeft", m_verticalOverflow="Truncate"),
         button("Dev Button", rect("bottomleft", (30, 180), (150, 90), pivot=[0, 0]), [0.05, 0.05, 0.08, 0.7], "DEV",
                d + "/Dev Menu:DevMenu", "OnClickDevMenu", size=40),
