@@ -33,7 +33,6 @@
 #include "services/ADs.h"
 #include "services/GameServices.h"
 #include "game/AutoPlayer.h"
-#include "game/Game.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -168,8 +167,7 @@ int GameApp::Run() {
     Stats& stats = Stats::Instance();
     Debug::Log("throngway: level " + std::to_string(stats.level()) + ", coins " + std::to_string(stats.coins()) +
                ", day " + std::to_string(stats.DaysFromStart()) + " since the first start");
-    auto* scenes = engine.AddSubsystem(std::make_unique<SceneManager>(*assets));
-    scenes->sceneUnloaded.Subscribe([](const std::string&) { Game::ResetClassState(); });
+    SceneManager* scenes = AddGameScenes(engine, *assets);
     if (!scenes->Load("scenes/main")) {
         for (const ContentError& e : assets->errors()) std::fprintf(stderr, "%s\n", e.ToString().c_str());
         std::fprintf(stderr, "error: the game cannot start with broken content\n");

@@ -197,3 +197,9 @@ AssetDatabase* AddGameContent(Engine& engine, const std::string& contentDir) {
     assets->RequireInScene("scenes/main", ClassOf<HelicopterStarter>(), "its helicopter ends every won level");
     return assets;
 }
+
+SceneManager* AddGameScenes(Engine& engine, AssetDatabase& assets) {
+    auto* scenes = engine.AddSubsystem(std::make_unique<SceneManager>(assets));
+    scenes->sceneUnloaded.Subscribe([](const std::string&) { Game::ResetClassState(); });
+    return scenes;
+}

@@ -3,6 +3,7 @@
 
 class AssetDatabase;
 class Engine;
+class SceneManager;
 
 // Registers every game component type with the ComponentFactory, so content files can
 // name them. Each game folder adds its types to the list in GameTypes.cpp.
@@ -16,3 +17,7 @@ void RegisterProgramTypes();
 // knows, and what the game needs of its content beyond the rules of each type (the scene
 // it starts from and what that scene holds). The start and --validate both use it.
 AssetDatabase* AddGameContent(Engine& engine, const std::string& contentDir);
+
+// The scene manager of the program, added to `engine`: a scene that goes (a restart, a
+// clear save) takes the game's class-level state with it (Game::ResetClassState).
+SceneManager* AddGameScenes(Engine& engine, AssetDatabase& assets);

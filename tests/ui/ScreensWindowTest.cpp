@@ -3,49 +3,17 @@
 // photographed and looked at: not blank, its colours where the layout puts them, its title
 // drawn. The analytics files in the data folder must hold each flow's events in order.
 // tests/ui/screens_window.sh runs it on Xvfb; elsewhere it draws offscreen or is skipped.
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "crowd/Follower.h"
-#include "game/AssetCointainer.h"
-#include "game/Game.h"
-#include "game/GameTypes.h"
-#include "level/LevelController.h"
-#include "platform/anim/AnimatorManager.h"
-#include "platform/content/AssetDatabase.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/FrameCheck.h"
-#include "platform/render/ParticleSystemManager.h"
 #include "platform/render/PngFile.h"
-#include "platform/render/RenderAssetLoader.h"
-#include "platform/render/RenderStart.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/sdk/AdNetwork.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/UiSystem.h"
-#include "progress/ProgressServices.h"
-#include "services/GameServices.h"
-#include "progress/Stats.h"
-#include "services/ADs.h"
-#include "services/Analytics.h"
-#include "services/SocialMan.h"
-#include "services/SoundsMan.h"
-#include "services/Vibro.h"
-#include "tests/TempFolder.h"
-#include "tests/platform/EngineFixture.h"
+#include "platform/ui/Text.h"
+#include "tests/ui/WholeGameFixture.h"
 #include "ui/GameUI.h"
-#include "ui/UIProc.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
@@ -60,79 +28,14 @@ Color Hex(const char* text) {
     return c;
 }
 
-struct ScreensWindowFolder {
-    TempFolder data;
-};
-
-// The whole game as the program assembles it, drawing into a 540 x 960 window.
-class ScreensWindowTest : protected ScreensWindowFolder, public EngineTest {
+class ScreensWindowTest : public WholeGameTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ResetStatics();
-        RegisterProgramTypes();
-        engine.AddSubsystem(std::make_unique<PhysicsWorld>());
-        engine.AddSubsystem(std::make_unique<TweenManager>());
-        engine.AddSubsystem(std::make_unique<AnimatorManager>());
-        engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
-        ui = engine.AddSubsystem(std::make_unique<UiSystem>());
-        ASSERT_TRUE(ui->fonts().Load()) << ui->fonts().error();
-        AssetDatabase* assets = AddGameContent(engine, THRONGWAY_SOURCE_CONTENT_DIR);
-
-        RenderStartOptions options;
-        options.windowSize = "540x960";
-        options.vsync = false;
-        options.allowOffscreen = true;
-        std::string error;
-        if (!StartRenderer(engine, options, error)) GTEST_SKIP() << "no GL window here: " << error;
-        render = engine.GetSubsystem<RenderSystem>();
-        ASSERT_TRUE(StartProgressServices(engine, data.path(), THRONGWAY_SOURCE_CONTENT_DIR, "", error)) << error;
-        ASSERT_TRUE(StartGameServices(engine, data.path(), THRONGWAY_SOURCE_CONTENT_DIR, true, error)) << error;
-        network = engine.GetSubsystem<AdNetwork>();
-        ASSERT_TRUE(assets->LoadScene("scenes/main")) << assets->FirstErrorText();
-        screens = UIProc::Instance();
-        ASSERT_NE(screens, nullptr);
-        game = Game::Instance();
-        // Past the launch, with a level loaded and both full-screen adverts ready.
-        ASSERT_TRUE(RunUntil([this] { return game->m_levelController && ADs::HasRewardedVideo() && ADs::HasInterstitial(); }));
-        Frames(30);
-    }
-    void TearDown() override { ResetStatics(); }
-    static void ResetStatics() {
-        ADs::Reset();
-        Analytics::Reset();
-        SocialMan::Reset();
-        SoundsMan::Reset();
-        Vibro::Reset();
-        Stats::Reset();
-        LevelController::m_followers.clear();
+        ASSERT_NO_FATAL_FAILURE(StartGame(true));
+        screens = Screens();
+        game = GameController();
     }
 
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 60) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
-
-    // A tap where `go` is on the screen, once it has sprung in to full size: down, a frame,
-    // up, as a finger does.
-    void Tap(const GameObject* go) {
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(RunUntil([go] { return go->activeInHierarchy() && go->transform()->localScale().x > 0.99f; }, 240))
-            << go->name << " is not on the screen";
-        Vector3 c[4];
-        go->GetComponent<RectTransform>()->GetWorldCorners(c);
-        TapAt(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
-    }
-    void TapAt(Vector2 at) {
-        EventSystem& events = ui->eventSystem();
-        events.PointerDown(at);
-        Frames(1);
-        events.PointerUp(at);
-        Frames(1);
-    }
     // The test advert to its end, photographed on the way, then closed with its button.
     void WatchAdvert(const std::string& shot) {
         ASSERT_TRUE(RunUntil([this] { return network->isShowingFullscreen(); }, 10)) << "no advert came";
@@ -145,13 +48,6 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return !network->isShowingFullscreen(); }, 10)) << "the close button did nothing";
         Frames(5);
     }
-    LevelController* Level() const { return game->m_levelController.get(); }
-    void LoseTheCrowd() {
-        while (!LevelController::m_followers.empty())
-            LevelController::RemoveFollower(LevelController::m_followers.front().get());
-        Frames(2);
-    }
-
     // The frame now, as a screenshot the renderer writes into the test's folder (kept in
     // THRONGWAY_SCREENS_DIR when that is set, to look at).
     void Photograph(const std::string& name) {
@@ -184,29 +80,6 @@ protected:
         }
     }
 
-    std::vector<std::string> Events(const char* file) const {
-        std::vector<std::string> lines;
-        std::ifstream in(data.File(file));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    // The event names among `names` in the order the analytics file has them; a line also
-    // has to contain `with` when given as "name|with".
-    std::vector<std::string> Sent(const char* file, const std::vector<std::string>& names) const {
-        std::vector<std::string> out;
-        for (const std::string& line : Events(file))
-            for (const std::string& n : names) {
-                const std::string event = n.substr(0, n.find('|'));
-                const std::string with = n.find('|') == std::string::npos ? "" : n.substr(n.find('|') + 1);
-                if (line.find("\"event\":\"" + event + "\"") != std::string::npos && line.find(with) != std::string::npos)
-                    out.push_back(n);
-            }
-        return out;
-    }
-
-    UiSystem* ui = nullptr;
-    RenderSystem* render = nullptr;
-    AdNetwork* network = nullptr;
     UIProc* screens = nullptr;
     Game* game = nullptr;
     std::vector<uint8_t> pixels;
