@@ -123,12 +123,12 @@ void Scene::MergePending() {
 void Scene::RunStarts() {
     // Start runs once, just before a behaviour's first update, and only while it is enabled.
     // A behaviour started here that enables another sees it started at the next boundary.
-    if (startQueue_.empty()) return;
-    std::vector<Behaviour*> queue;
-    queue.swap(startQueue_);
-    std::vector<Ref<Behaviour>> refs(queue.begin(), queue.end());
-    for (size_t i = 0; i < refs.size(); ++i) {
-        Behaviour* b = refs[i].get();
+    if (startQueue_.empty() || !startRefs_.empty()) return;  // a Start inside a Start: the next boundary
+    startBatch_.swap(startQueue_);
+    startRefs_.assign(startBatch_.begin(), startBatch_.end());
+    startBatch_.clear();
+    for (size_t i = 0; i < startRefs_.size(); ++i) {
+        Behaviour* b = startRefs_[i].get();
         if (!b) continue;
         if (b->IsDestroyRequested()) {
             b->inStartQueue_ = false;
@@ -142,6 +142,7 @@ void Scene::RunStarts() {
         b->started_ = true;
         GuardedCall("Start", b, [b] { b->Start(); });
     }
+    startRefs_.clear();
 }
 
 template <class Call>

@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Ref.h"
+
 class Behaviour;
 class Component;
 class GameObject;
@@ -66,6 +68,10 @@ private:
     std::vector<Behaviour*> updateList_, fixedList_, lateList_;
     std::vector<Behaviour*> pendingBehaviours_;  // added since the last phase boundary
     std::vector<Behaviour*> startQueue_;
+    // RunStarts' working copies, kept so that behaviours waiting to be enabled again cost no
+    // allocation in every phase.
+    std::vector<Behaviour*> startBatch_;
+    std::vector<Ref<Behaviour>> startRefs_;
     std::vector<Object*> pendingDestroy_;
     int suspended_ = 0;
     int iterating_ = 0;
