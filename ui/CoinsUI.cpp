@@ -1,5 +1,6 @@
 #include "ui/CoinsUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -34,11 +35,13 @@ void CoinsUI::Spawn(int count, const Vector3& carPos) {
     if (count < 0 || !m_prefabCoin || !m_startPoint) return;
     const Vector3 start = m_startPoint->transform()->localPosition();
     const Vector3 startWorld = m_startPoint->transform()->position();
+    const int images = std::min(count, kMaxImages);
+    const int packetSize = images > 0 ? kPacket * ((count + images - 1) / images) : kPacket;
     // A burst of one coin (count 0) has no angle to share out: it springs straight to the right.
-    const float share = count > 0 ? 1.0f / static_cast<float>(count) : 0.0f;
+    const float share = images > 0 ? 1.0f / static_cast<float>(images) : 0.0f;
     const unsigned burst = m_burst;
     int left = count;
-    for (int j = 0; j <= count; ++j) {
+    for (int j = 0; j <= images; ++j) {
         const float radius = Random::Range(270.0f, 330.0f);
         const float angle = static_cast<float>(j) * share * 2.0f * std::numbers::pi_v<float> + Random::Range(-share, share);
         const Vector3 burstPoint = start + Vector3(radius * std::cos(angle) * 1.4f, radius * std::sin(angle), 0.0f);
@@ -57,8 +60,8 @@ void CoinsUI::Spawn(int count, const Vector3& carPos) {
         proc->AddEffect(std::make_unique<FxScale>(1.0f, 1.0f, 0.1f, false));
 
         if (j % kPacket != 0) continue;
-        const int packet = left >= kPacket ? kPacket : left;
-        left -= kPacket;
+        const int packet = std::min(left, packetSize);
+        left -= packet;
         if (packet <= 0) continue;
         Ref<CoinsUI> self(this);
         TimerCall::RunLater(

@@ -11,6 +11,9 @@
 class CoinsUI : public Behaviour {
 public:
     static constexpr int kPacket = 4;
+    // A burst draws at most this many coins (plus one); a bigger count hands its coins out in
+    // bigger packets, so thousands of coins never become thousands of objects.
+    static constexpr int kMaxImages = 120;
 
     static void Reflect(ClassBuilder& r);
 

@@ -1,6 +1,7 @@
 #include "ui/DevMenu.h"
 
 #include "game/Game.h"
+#include "platform/core/Mathf.h"
 #include "progress/Stats.h"
 #include "ui/GameUI.h"
 #include "ui/UIProc.h"
@@ -22,7 +23,7 @@ void DevMenu::OnClickDevMenu() {
 void DevMenu::OnClickNextLevel() {
     if (!UIProc::TakePress()) return;
     Stats& stats = Stats::Instance();
-    stats.SetLevel(stats.level() + 1);
+    stats.SetLevel(Mathf::SaturatingAdd(stats.level(), 1));
     if (UIProc* ui = UIProc::Instance(); ui && ui->m_wndGameWin) ui->m_wndGameWin->Hide();
     RestartLevel();
 }

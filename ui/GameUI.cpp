@@ -1,11 +1,13 @@
 #include "ui/GameUI.h"
 
+#include <limits>
 #include <memory>
 
 #include "effects/EffectProc.h"
 #include "effects/FxRotateZ.h"
 #include "game/Game.h"
 #include "level/LevelController.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -69,7 +71,8 @@ void GameUI::LateInit() {
 void GameUI::UpdateUI(int scores) {
     if (m_txtScore) m_txtScore->SetText(std::to_string(scores));
     const Stats& stats = Stats::Instance();
-    if (m_btnSkip) m_btnSkip->SetActive(stats.restarts() >= stats.GetRemoteInt("skip_levels_num", 3));
+    if (m_btnSkip)
+        m_btnSkip->SetActive(stats.restarts() >= stats.GetRemoteInt("skip_levels_num", 3, 0, std::numeric_limits<int>::max()));
 }
 
 void GameUI::HideSkipButton() {
@@ -90,7 +93,7 @@ void GameUI::NewProgressBar() {
 
     const int stored = Stats::Instance().level();
     if (m_txtCurrentLevel) m_txtCurrentLevel->SetText(std::to_string(stored));
-    if (m_txtNextLevel) m_txtNextLevel->SetText(std::to_string(stored + 1));
+    if (m_txtNextLevel) m_txtNextLevel->SetText(std::to_string(Mathf::SaturatingAdd(stored, 1)));
     PlaceLocal(m_levelSignCurrent.get(), -kSignOffset, y);
     PlaceLocal(m_levelSignNext.get(), kSignOffset, y);
     if (m_imgProgressBar)

@@ -31,7 +31,8 @@ bool WndRateUS::CanShow(bool force) const {
     if (stats.DaysFromStart() < stats.GetParamInt("rateus_next", 0)) return false;
     if (stats.HasParam("rateus_is_showed")) return false;
     if (force) return true;
-    return stats.level() - m_startLevel >= stats.GetRemoteInt("inapp_rate_level_android2", 99);
+    const long long played = static_cast<long long>(stats.level()) - m_startLevel;
+    return played >= stats.GetRemoteInt("inapp_rate_level_android2", 99);
 }
 
 void WndRateUS::Init() { m_startLevel = Stats::Instance().level(); }

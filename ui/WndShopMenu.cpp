@@ -1,6 +1,7 @@
 #include "ui/WndShopMenu.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "effects/Effect.h"
@@ -10,6 +11,7 @@
 #include "game/Game.h"
 #include "level/CameraController.h"
 #include "level/LevelController.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/EventSystem.h"
@@ -39,6 +41,8 @@ void ClearSelection() {
 }
 
 bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
+
+constexpr int kMaxInt = std::numeric_limits<int>::max();
 }  // namespace
 
 void WndShopMenu::Reflect(ClassBuilder& r) {
@@ -128,7 +132,7 @@ bool WndShopMenu::IsAllCarUnlocked() const {
 }
 
 bool WndShopMenu::IsAllFakeRandomCarUnlocked() const {
-    return Stats::Instance().CarsUnlocked() >= static_cast<int>(m_rewCarUnlockNum.size());
+    return Stats::Instance().CarsUnlocked() >= static_cast<int>(m_rewCarUnlockNum.size());  // past the scripted list
 }
 
 int WndShopMenu::GetRandomCarIndex() const { return Random::Range(0, SkinCount()); }
@@ -149,7 +153,7 @@ void WndShopMenu::UpdateData() {
     for (size_t i = 0; i < m_bntItems.size(); ++i) {
         BuyItemButton* button = m_bntItems[i].itemButton.get();
         if (!button) continue;
-        const int price = stats.GetRemoteInt("item_price_" + std::to_string(i + 1), m_bntItems[i].price);
+        const int price = stats.GetRemoteInt("item_price_" + std::to_string(i + 1), m_bntItems[i].price, 0, kMaxInt);
         const GameObject* model = assets && i < assets->m_skins.size() ? assets->m_skins[i].skinForStore.get() : nullptr;
         const int index = static_cast<int>(i);
         button->SetData(index, price, model, IsCarUnlocked(index), index == stats.Skin());
@@ -188,9 +192,10 @@ void WndShopMenu::FakeRandomCarUnlock() {
     GetShopMask();
     if (IsAllCarUnlocked() || IsAllFakeRandomCarUnlocked()) return;
     Stats& stats = Stats::Instance();
-    int k = m_rewCarUnlockNum[static_cast<size_t>(stats.CarsUnlocked())];
+    // A stored position below the list (a damaged save) starts it from its beginning.
+    int k = m_rewCarUnlockNum[static_cast<size_t>(std::max(0, stats.CarsUnlocked()))];
     if (k < 0 || k >= static_cast<int>(m_shopMask.size()) || IsCarUnlocked(k)) k = GetRandomLockedCarIndex();
-    stats.SetCarsUnlocked(stats.CarsUnlocked() + 1);
+    stats.SetCarsUnlocked(Mathf::SaturatingAdd(stats.CarsUnlocked(), 1));
     UnlockSkin(k);
 }
 
@@ -208,7 +213,7 @@ void WndShopMenu::OnClickRandomCarUnlock() {
         Stats& stats = Stats::Instance();
         Analytics::SendEvent("REWARDED_OK_RANDOM_CAR", "level", stats.level());
         MetricsReporter::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", "rand_car");
-        stats.SetRewCarCounter(stats.RewCarCounter() + 1);
+        stats.SetRewCarCounter(Mathf::SaturatingAdd(stats.RewCarCounter(), 1));
         if (self->m_txtAdsToWatch) self->m_txtAdsToWatch->SetText(std::to_string(self->m_rewToCarUnlock - stats.RewCarCounter()));
         if (stats.RewCarCounter() >= self->m_rewToCarUnlock) {
             stats.SetRewCarCounter(0);
@@ -227,7 +232,7 @@ void WndShopMenu::OnClickCoinsRewarded() {
         Stats& stats = Stats::Instance();
         Analytics::SendEvent("REWARDED_OK_GET_COINS", "level", stats.level());
         MetricsReporter::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", "coins");
-        stats.SetCoins(stats.coins() + stats.GetRemoteInt("coins_per_rewarded", 30));
+        stats.SetCoins(Mathf::SaturatingAdd(stats.coins(), stats.GetRemoteInt("coins_per_rewarded", 30, 0, kMaxInt)));
         self->UpdateData();
         self->RefreshMainMenu();
     });

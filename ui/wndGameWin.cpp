@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <memory>
 
 #include "effects/Effect.h"
@@ -9,6 +10,7 @@
 #include "effects/FxRotateY.h"
 #include "effects/FxScale.h"
 #include "game/AssetCointainer.h"
+#include "platform/core/Mathf.h"
 #include "platform/sdk/UrlOpener.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
@@ -42,7 +44,16 @@ std::string RealText(double value) {
     return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-int BonusLimit() { return Stats::Instance().GetRemoteInt("coins_finish_bonus_add", 10); }
+int BonusLimit() { return Stats::Instance().GetRemoteInt("coins_finish_bonus_add", 10, 0, std::numeric_limits<int>::max()); }
+
+// Coin sums are taken in 64 bits and brought back into the int range: a damaged save or a
+// remote value near the top of the range never wraps a reward round to a loss.
+int Clamped(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The level just completed: the stored level has already moved on to the next.
+int CompletedLevel() { return Mathf::SaturatingAdd(Stats::Instance().level(), -1); }
 }  // namespace
 
 void wndGameWin::Reflect(ClassBuilder& r) {
@@ -89,17 +100,17 @@ void wndGameWin::Show(int level, int totalCoins, int itemsAmount, int carPrice) 
     for (const Ref<GameObject>* button : {&m_btnCoins, &m_btnCoinsX2, &m_btnNoThanks, &m_btnNext}) SetActive(*button, false);
 
     const Stats& stats = Stats::Instance();
-    SetText(m_txtCarCoins, std::to_string(carPrice - stats.coins()));
+    SetText(m_txtCarCoins, std::to_string(std::max(0LL, static_cast<long long>(carPrice) - stats.coins())));
     const bool skinRemains = IsAllCarsNotUnlocked();
     AddScaleEffect((skinRemains ? m_btnCoins : m_btnNext).get(), 0.3f);
     SetActive(m_carCoins, skinRemains);
 
     // When the level's coins come within the bonus limit of the price, or pass it, the plain
     // reward becomes exactly what reaches the price.
-    const int shortfall = carPrice - stats.coins() - totalCoins;
+    const int shortfall = Clamped(static_cast<long long>(carPrice) - stats.coins() - totalCoins);
     m_finishBonus = shortfall <= BonusLimit() ? shortfall : 0;
     const int shown = ShownReward();
-    SetText(m_txtComplete, "LEVEL " + std::to_string(level - 1) + "\nCOMPLETED!");
+    SetText(m_txtComplete, "LEVEL " + std::to_string(Mathf::SaturatingAdd(level, -1)) + "\nCOMPLETED!");
     SetText(m_txtCoins, std::to_string(shown));
     SetText(m_txtCoinsX2, std::to_string(2 * shown));
     SetText(m_txtCoinsMoreReward, std::to_string(totalCoins));
@@ -109,7 +120,9 @@ void wndGameWin::Show(int level, int totalCoins, int itemsAmount, int carPrice) 
     if (coinsUI) coinsUI->Clean();
 }
 
-int wndGameWin::ShownReward() const { return std::clamp(m_finishBonus + m_totalCoins, 0, kMaxShownCoins); }
+int wndGameWin::ShownReward() const {
+    return std::clamp(Mathf::SaturatingAdd(m_finishBonus, m_totalCoins), 0, kMaxShownCoins);
+}
 
 void wndGameWin::ShowUnlockedCar() {
     if (m_unlockedCar) Object::Destroy(m_unlockedCar.get());
@@ -152,33 +165,38 @@ void wndGameWin::AddScaleEffect(GameObject* go, float delay) {
     proc->AddEffect(std::make_unique<FxScale>(1.2f, 1.0f, 0.1f, false));
 }
 
-bool wndGameWin::IsMoneyEnough(int coins) const { return Stats::Instance().coins() + coins >= m_carPrice; }
+bool wndGameWin::IsMoneyEnough(int coins) const { return static_cast<long long>(Stats::Instance().coins()) + coins >= m_carPrice; }
 
-bool wndGameWin::IsAllCarsNotUnlocked() const { return Stats::Instance().SkinToOpen() < m_itemsAmount; }
+bool wndGameWin::IsAllCarsNotUnlocked() const {
+    const int next = Stats::Instance().SkinToOpen();
+    return next >= 0 && next < m_itemsAmount;
+}
 
 bool wndGameWin::IsCarUnlocked(int coins) const { return IsMoneyEnough(coins) && IsAllCarsNotUnlocked(); }
 
 float wndGameWin::GetUnlockFactor(int addcoins) const {
     // A skin without a price is as good as paid for.
     if (m_carPrice <= 0) return 1.0f;
-    return static_cast<float>(Stats::Instance().coins() + addcoins) / static_cast<float>(m_carPrice);
+    const double share = (static_cast<double>(Stats::Instance().coins()) + addcoins) / m_carPrice;
+    return static_cast<float>(std::clamp(share, 0.0, 1.0));  // past the price the model is full
 }
 
 void wndGameWin::OnClickGetCoins() {
     if (!Shown(m_btnCoins) || !UIProc::TakePress()) return;
-    Analytics::SendEvent("GET_COINS", "level", Stats::Instance().level() - 1);
+    Analytics::SendEvent("GET_COINS", "level", CompletedLevel());
     SetActive(m_btnCoins, false);
-    const int balance = Stats::Instance().coins();
-    if (IsCarUnlocked(m_totalCoins + m_finishBonus)) {
+    const long long balance = Stats::Instance().coins();
+    const int profit = Mathf::SaturatingAdd(m_totalCoins, m_finishBonus);
+    if (IsCarUnlocked(profit)) {
         AddScaleEffect(m_btnNext.get(), 1.5f);
     } else {
-        const int shortfall3 = m_carPrice - (balance + 3 * m_totalCoins);
-        m_x2_money = 2 * m_totalCoins + (shortfall3 <= BonusLimit() ? shortfall3 : 0);
+        const long long shortfall3 = m_carPrice - (balance + 3LL * m_totalCoins);
+        m_x2_money = Clamped(2LL * m_totalCoins + (shortfall3 <= BonusLimit() ? shortfall3 : 0));
         SetText(m_txtCoinsX2, std::to_string(m_x2_money));
         AddScaleEffect(m_btnCoinsX2.get(), 1.5f);
         AddScaleEffect(m_btnNoThanks.get(), 2.2f);
     }
-    StartCoroutine(SetUnlockedCar(m_totalCoins + m_finishBonus, false));
+    StartCoroutine(SetUnlockedCar(profit, false));
     if (UIProc* ui = UIProc::Instance()) ui->ShowRateUS(false);
 }
 
@@ -187,7 +205,7 @@ void wndGameWin::OnClickGetCoinsX2() {
     Ref<wndGameWin> self(this);
     const bool shown = ADs::ShowRewardedVideo([self](int) {
         if (!self || !self->IsVisible() || !Shown(self->m_btnCoinsX2)) return;
-        Analytics::SendEvent("REWARDED_OK_GET_COINS_X2", "level", Stats::Instance().level() - 1);
+        Analytics::SendEvent("REWARDED_OK_GET_COINS_X2", "level", CompletedLevel());
         MetricsReporter::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", "x2_win");
         Stats::Instance().SetParam("x2_skipped", 0);
         SetActive(self->m_btnCoinsX2, false);
@@ -195,7 +213,7 @@ void wndGameWin::OnClickGetCoinsX2() {
         self->AddScaleEffect(self->m_btnNext.get(), 2.0f);
         self->StartCoroutine(self->SetUnlockedCar(self->m_x2_money, false));
     });
-    Analytics::SendEvent("GET_COINS_X2", "level", Stats::Instance().level() - 1);
+    Analytics::SendEvent("GET_COINS_X2", "level", CompletedLevel());
     if (!shown) Analytics::SendEvent("NO_REWARDED");
 }
 
@@ -205,16 +223,16 @@ void wndGameWin::OnClickUnlockCar() {
     Ref<wndGameWin> self(this);
     const bool shown = ADs::ShowRewardedVideo([self](int) {
         if (!self || !self->IsVisible() || self->m_isCarUnlocked || !self->IsAllCarsNotUnlocked()) return;
-        Analytics::SendEvent("REWARDED_OK_GET_SKIN", "level", Stats::Instance().level() - 1);
+        Analytics::SendEvent("REWARDED_OK_GET_SKIN", "level", CompletedLevel());
         MetricsReporter::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", "skin");
         Stats::Instance().SetParam("x2_skipped", 0);
         // The rewarded coins are for this skin too: once it is open they are gone.
         for (const Ref<GameObject>* button : {&self->m_btnCoins, &self->m_btnCoinsX2, &self->m_btnNoThanks})
             SetActive(*button, false);
         self->AddScaleEffect(self->m_btnNext.get(), 1.0f);
-        self->StartCoroutine(self->SetUnlockedCar(2 * self->m_totalCoins, true));
+        self->StartCoroutine(self->SetUnlockedCar(Mathf::SaturatingAdd(self->m_totalCoins, self->m_totalCoins), true));
     });
-    Analytics::SendEvent("GET_SKIN", "level", Stats::Instance().level() - 1);
+    Analytics::SendEvent("GET_SKIN", "level", CompletedLevel());
     if (!shown) Analytics::SendEvent("NO_REWARDED");
 }
 
@@ -241,17 +259,17 @@ Coroutine wndGameWin::SetUnlockedCar(int profit, bool forceUnlock) {
     };
     // A forced unlock still needs a skin left to open.
     if (IsAllCarsNotUnlocked() && (forceUnlock || IsMoneyEnough(profit))) {
-        if (coinsUI) coinsUI->Spawn(m_carPrice - stats.coins(), target, arrived);
+        if (coinsUI) coinsUI->Spawn(Clamped(static_cast<long long>(m_carPrice) - stats.coins()), target, arrived);
         stats.SetCoins(0);
         const int skin = stats.SkinToOpen();
         stats.SetSkin(skin);
         WndShopMenu::OpenSkin(skin);
-        stats.SetSkinToOpen(skin + 1);
+        stats.SetSkinToOpen(Mathf::SaturatingAdd(skin, 1));
         m_isCarUnlocked = true;
         fillEnd = 1.0f;
     } else {
         if (coinsUI) coinsUI->Spawn(profit, target, arrived);
-        stats.SetCoins(stats.coins() + profit);
+        stats.SetCoins(Mathf::SaturatingAdd(stats.coins(), profit));
     }
     Vibro::Light();
     SoundsMan::Play("money");
@@ -260,7 +278,7 @@ Coroutine wndGameWin::SetUnlockedCar(int profit, bool forceUnlock) {
     const float begin = Time::time();
     for (;;) {
         const float t = std::min((Time::time() - begin) / kFillSeconds, 1.0f);
-        SetFill(fillStart + (fillEnd - fillStart) * t);
+        SetFill(fillStart * (1.0f - t) + fillEnd * t);
         if (t >= 1.0f) break;
         co_await NextFrame();
     }
@@ -274,9 +292,9 @@ Coroutine wndGameWin::SetUnlockedCar(int profit, bool forceUnlock) {
 }
 
 void wndGameWin::FlyComplete(int addcoins) {
-    const double needed = std::clamp(static_cast<double>(m_carPrice - addcoins - m_coinsAdded - m_coinsAmount), 0.0, 1e11);
+    const double needed = std::clamp(static_cast<double>(m_carPrice) - addcoins - m_coinsAdded - m_coinsAmount, 0.0, 1e11);
     SetText(m_txtCarCoins, RealText(needed));
-    m_coinsAdded += addcoins;
+    m_coinsAdded = Mathf::SaturatingAdd(m_coinsAdded, addcoins);
     if (m_carRotated || !m_unlockedCar) return;
     EffectProc* proc = EffectProc::GetProc(m_unlockedCar.get());
     if (m_isCarUnlocked) {

@@ -38,7 +38,7 @@ public:
     bool IsMoneyEnough(int coins) const;
     bool IsAllCarsNotUnlocked() const;  // a skin remains to be unlocked
     bool IsCarUnlocked(int coins) const;
-    float GetUnlockFactor(int addcoins) const;
+    float GetUnlockFactor(int addcoins) const;  // (balance + addcoins) / price, within [0, 1]
 
     // The plain reward shown and the level-end bonus in it (for tests and the bot).
     int ShownReward() const;

@@ -50,7 +50,13 @@ TEST_P(CoinsUIPacketTest, ArrivalsComeInPacketsOfFourThatAddUpToTheCount) {
 INSTANTIATE_TEST_SUITE_P(Counts, CoinsUIPacketTest,
                          ::testing::Values(PacketCase{10, 11, {4, 4, 2}}, PacketCase{8, 9, {4, 4}},
                                            PacketCase{0, 1, {}}, PacketCase{1, 2, {1}}, PacketCase{5, 6, {4, 1}},
-                                           PacketCase{-3, 0, {}}));
+                                           PacketCase{-3, 0, {}},
+                                           // Past 120 coins the images stop growing; the packets grow.
+                                           PacketCase{250, 121, [] {
+                                                          std::vector<int> p(20, 12);
+                                                          p.push_back(10);
+                                                          return p;
+                                                      }()}));
 
 TEST_F(CoinsUITest, ASingleCoinSpringsToAFinitePoint) {
     coins->Spawn(0, Vector3(500.0f, 900.0f, 0.0f));

@@ -10,7 +10,7 @@ protected:
         const int stages = Level()->GetLevelParts();
         for (int i = 0; i < stages; ++i) Level()->CheckFinish();
         Level()->WinFight();
-        ASSERT_TRUE(windows.win->IsVisible());
+        ASSERT_TRUE(RunUntil([this] { return windows.win->IsVisible(); }, 10 * 60)) << "the helicopter never reported the win";
     }
     // Passes `stages` stages, then the crowd is lost.
     void LoseAfter(int stages) {

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "platform/render/MeshRenderer.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/CarUIFill.h"
@@ -49,7 +51,7 @@ TEST_P(WndGameWinRewardTest, RewardsReachThePriceExactlyWhenTheyComeClose) {
     EXPECT_EQ(Win()->m_txtCoins->text(), std::to_string(c.shown));
     EXPECT_EQ(Win()->m_txtCoinsX2->text(), std::to_string(2 * c.shown));
     EXPECT_EQ(Win()->m_txtCoinsMoreReward->text(), std::to_string(c.total));
-    EXPECT_EQ(Win()->m_txtCarCoins->text(), std::to_string(c.price - c.balance));
+    EXPECT_EQ(Win()->m_txtCarCoins->text(), std::to_string(std::max(0LL, static_cast<long long>(c.price) - c.balance)));
     ASSERT_TRUE(Shown(Win()->m_btnCoins));
     EXPECT_FALSE(Shown(Win()->m_btnNext));
 
@@ -105,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"LevelCoinsPassThePrice", 100, 95, 20, 5, true, 0},
                       RewardCase{"FarFromThePrice", 100, 0, 20, 20, false, 40},
                       RewardCase{"DoubleReachesThePrice", 100, 0, 31, 31, false, 69},
-                      RewardCase{"HugeLevelShowsAtMost999", 5000, 0, 1500, 999, false, 3000}),
+                      RewardCase{"HugeLevelShowsAtMost999", 5000, 0, 1500, 999, false, 3000},
+                      // A damaged save: the balance at the top of the range opens the skin, no wrap.
+                      RewardCase{"BalanceAtTheTopOfTheRange", 100, std::numeric_limits<int>::max(), 20, 0, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WndGameWinTest, WithEverySkinOpenOnlyNextIsOfferedAndNoCoinsAreGranted) {
