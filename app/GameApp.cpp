@@ -11,22 +11,18 @@
 #include "app/BalanceRun.h"
 #include "app/ProgramVersion.h"
 #include "app/ReplaySession.h"
-#include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneHash.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/ParticleSystemManager.h"
 #include "platform/render/RenderStart.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/time/FrameLoop.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/tween/TweenManager.h"
 #include "progress/CoreConfig.h"
 #include "progress/ProgressServices.h"
 #include "progress/Stats.h"
@@ -129,11 +125,7 @@ int GameApp::Run() {
     ADs::SetDevelopmentBuild(options_.dev);  // rewarded buttons pay at once, without an advert
 
     // Subsystems step in this order within each phase of the frame.
-    engine.AddSubsystem(std::make_unique<PhysicsWorld>());
-    engine.AddSubsystem(std::make_unique<TweenManager>());
-    engine.AddSubsystem(std::make_unique<AnimatorManager>());
-    engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
-    auto* ui = engine.AddSubsystem(std::make_unique<UiSystem>());
+    UiSystem* ui = AddGameSystems(engine);
     if (!ui->fonts().Load()) {
         std::fprintf(stderr, "error: %s\n", ui->fonts().error().c_str());
         return kExitBadInput;

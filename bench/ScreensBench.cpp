@@ -16,17 +16,13 @@
 #include "game/GameTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/NullRenderBackend.h"
-#include "platform/render/ParticleSystemManager.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/time/FrameLoop.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/Stats.h"
 #include "services/ADs.h"
@@ -65,11 +61,7 @@ void ScreensFrame(benchmark::State& state, Screen screen) {
     ADs::Reset();
     RegisterProgramTypes();
     Engine engine;
-    engine.AddSubsystem(std::make_unique<PhysicsWorld>());
-    engine.AddSubsystem(std::make_unique<TweenManager>());
-    engine.AddSubsystem(std::make_unique<AnimatorManager>());
-    engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
-    auto* ui = engine.AddSubsystem(std::make_unique<UiSystem>());
+    UiSystem* ui = AddGameSystems(engine);
     AssetDatabase* content = AddGameContent(engine, ContentDir().string());
     auto* render = engine.AddSubsystem(std::make_unique<RenderSystem>(std::make_unique<NullRenderBackend>()));
     FrameLoop loop(engine);

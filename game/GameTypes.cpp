@@ -16,12 +16,17 @@
 #include "combat/SquadBase.h"
 #include "game/AssetCointainer.h"
 #include "platform/anim/AnimationTypes.h"
+#include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
+#include "platform/content/SceneManager.h"
 #include "platform/core/ComponentFactory.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleSystemManager.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "services/GameServices.h"
 #include "effects/EffectTypes.h"
@@ -186,6 +191,14 @@ void RegisterProgramTypes() {
     RegisterUiTypes();
     RegisterEffectTypes();
     RegisterGameTypes();
+}
+
+UiSystem* AddGameSystems(Engine& engine) {
+    engine.AddSubsystem(std::make_unique<PhysicsWorld>());
+    engine.AddSubsystem(std::make_unique<TweenManager>());
+    engine.AddSubsystem(std::make_unique<AnimatorManager>());
+    engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
+    return engine.AddSubsystem(std::make_unique<UiSystem>());
 }
 
 AssetDatabase* AddGameContent(Engine& engine, const std::string& contentDir) {

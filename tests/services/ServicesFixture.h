@@ -36,6 +36,16 @@
 // TimerCall and a UIProc whose debug text is shown. Call Start() (optionally after
 // changing `adSettings` or `remoteJson`) before using the services.
 // The folder outlives the engine, which still saves its store while it closes.
+// The services' process-wide state back to a fresh process's.
+inline void ResetServiceStatics() {
+    ADs::Reset();
+    Analytics::Reset();
+    SocialMan::Reset();
+    SoundsMan::Reset();
+    Vibro::Reset();
+    Stats::Reset();
+}
+
 struct ServicesTestFolder {
     TempFolder folder;
 };
@@ -143,12 +153,5 @@ private:
         engine.AddSubsystem(std::make_unique<Service>(std::move(sink)));
         return raw;
     }
-    static void ResetStatics() {
-        ADs::Reset();
-        Analytics::Reset();
-        SocialMan::Reset();
-        SoundsMan::Reset();
-        Vibro::Reset();
-        Stats::Reset();
-    }
+    static void ResetStatics() { ResetServiceStatics(); }
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/MeshRenderer.h"
 #include "platform/sdk/UrlOpener.h"
 #include "tests/level/FlowFixture.h"
 
@@ -48,6 +49,17 @@ protected:
         return out;
     }
     static bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
+
+    // `count` skins in the registry whose shop models are plain meshes.
+    void AddShopSkins(int count) {
+        for (int i = 0; i < count; ++i) {
+            GameObject* model = Asset("Shop Skin " + std::to_string(i));
+            model->AddComponent<MeshRenderer>();
+            Skin skin;
+            skin.skinForStore = model;
+            assets->m_skins.push_back(skin);
+        }
+    }
 
     std::vector<std::string> opened;
 

@@ -10,29 +10,18 @@
 #include "game/Game.h"
 #include "game/GameTypes.h"
 #include "level/LevelController.h"
-#include "platform/anim/AnimatorManager.h"
 #include "platform/content/AssetDatabase.h"
 #include "platform/content/SceneManager.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/ParticleSystemManager.h"
 #include "platform/render/RenderStart.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/AdNetwork.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/ProgressServices.h"
-#include "progress/Stats.h"
-#include "services/ADs.h"
-#include "services/Analytics.h"
 #include "services/GameServices.h"
-#include "services/SocialMan.h"
-#include "services/SoundsMan.h"
-#include "services/Vibro.h"
-#include "tests/TempFolder.h"
-#include "tests/platform/EngineFixture.h"
+#include "tests/services/ServicesFixture.h"
 #include "ui/UIProc.h"
 
 struct WholeGameFolder {
@@ -50,11 +39,7 @@ protected:
     void StartGame(bool window) {
         if (window && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         RegisterProgramTypes();
-        engine.AddSubsystem(std::make_unique<PhysicsWorld>());
-        engine.AddSubsystem(std::make_unique<TweenManager>());
-        engine.AddSubsystem(std::make_unique<AnimatorManager>());
-        engine.AddSubsystem(std::make_unique<ParticleSystemManager>());
-        ui = engine.AddSubsystem(std::make_unique<UiSystem>());
+        ui = AddGameSystems(engine);
         ASSERT_TRUE(ui->fonts().Load()) << ui->fonts().error();
         AssetDatabase* assets = AddGameContent(engine, THRONGWAY_SOURCE_CONTENT_DIR);
 
@@ -76,12 +61,7 @@ protected:
         Frames(30);
     }
     static void ResetStatics() {
-        ADs::Reset();
-        Analytics::Reset();
-        SocialMan::Reset();
-        SoundsMan::Reset();
-        Vibro::Reset();
-        Stats::Reset();
+        ResetServiceStatics();
         Game::ResetClassState();
     }
 

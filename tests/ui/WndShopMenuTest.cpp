@@ -14,13 +14,8 @@ protected:
     static constexpr Color kDisabled{0.4f, 0.4f, 0.4f, 1.0f};
 
     WndShopMenuTest() {
+        AddShopSkins(kSkins);
         for (int i = 0; i < kSkins; ++i) {
-            GameObject* model = Asset("Shop Skin " + std::to_string(i));
-            model->AddComponent<MeshRenderer>();
-            Skin skin;
-            skin.skinForStore = model;
-            assets->m_skins.push_back(skin);
-
             GameObject* item = windowkit::ButtonNode(windows.shop->gameObject(), "Item " + std::to_string(i));
             auto* button = item->AddComponent<BuyItemButton>();
             button->m_itemRoot = windowkit::Node(item, "Model Root");

@@ -12,15 +12,7 @@ class WndGameWinTest : public ScreensTest {
 protected:
     static constexpr int kSkins = 3;
 
-    WndGameWinTest() {
-        for (int i = 0; i < kSkins; ++i) {
-            GameObject* model = Asset("Shop Skin " + std::to_string(i));
-            model->AddComponent<MeshRenderer>();
-            Skin skin;
-            skin.skinForStore = model;
-            assets->m_skins.push_back(skin);
-        }
-    }
+    WndGameWinTest() { AddShopSkins(kSkins); }
     wndGameWin* Win() const { return windows.win; }
     void ShowWin(int price, int balance, int total) {
         Stats::Instance().SetCoins(balance);
