@@ -40,9 +40,7 @@ constexpr int kFpsChannel = 1;
 // A level change runs for up to three frames (a continue deletes the level, loads the new
 // one a frame later and settles a frame after that); none may start inside another.
 constexpr int kLevelChangeFrames = 3;
-
 }  // namespace
-
 
 void UIProc::Reflect(ClassBuilder& r) {
     r.Field("m_OutTo", &UIProc::m_OutTo);
@@ -118,14 +116,11 @@ void UIProc::Awake() {
     if (m_devMenu) m_devMenu->SetActive(development);
     if (development) {
         if (m_OutTo) Object::Instantiate(m_OutTo->gameObject(), transform());
-        m_logToken = Debug::logMessageReceived().Subscribe(
+        // Dropped by itself when the screens go (a scene reload).
+        Debug::logMessageReceived().Subscribe(
             this, [this](const std::string& text, const std::string& stack, LogType type) { HandleLog(text, stack, type); });
     }
     if (auto* canvas = gameObject()->GetComponent<Canvas>()) canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
-}
-
-void UIProc::OnDestroy() {
-    if (m_logToken) Debug::logMessageReceived().Unsubscribe(m_logToken);
 }
 
 void UIProc::Start() {

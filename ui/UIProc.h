@@ -35,7 +35,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void ShowMainMenu(bool show);  // hiding a hidden menu does nothing
     void ShowGameOver(bool canContinue, int scores);
@@ -94,7 +93,6 @@ private:
 
     static Ref<UIProc> _instance;
     std::string m_debugText;
-    uint64_t m_logToken = 0;
     int m_pressFrame = -1;        // frame of the last press taken
     int m_levelChangeFrame = -1000;
     int m_fpsFrames = 0;          // frames counted toward the next FPS line
