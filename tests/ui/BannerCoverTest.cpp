@@ -62,6 +62,8 @@ TEST_P(BannerCoverScreenTest, TheStripIsTheBannersHeightOnEveryScreen) {
     EXPECT_EQ(cover->CalculateMaxBannerHeightPx(), c.banner);
     EXPECT_FLOAT_EQ(cover->CalcBannerHeight(static_cast<float>(c.banner)), c.pixels);
     EXPECT_NEAR(cover->CoverHeight(c.banner), c.cover, 0.01f);
+    EXPECT_EQ(AdNetwork::BannerHeightPixels(c.width, c.height, c.dpi), static_cast<int>(c.pixels))
+        << "the strip is as high as the network's banner";
 }
 
 INSTANTIATE_TEST_SUITE_P(
