@@ -19,6 +19,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/Stats.h"
+#include "services/ADs.h"
+#include "ui/GameUI.h"
+#include "ui/UIProc.h"
+#include "ui/WndGameOver.h"
+#include "ui/WndMainMenu.h"
 
 namespace {
 // The stage must be live (spawned, its press delay over) before the first press.
@@ -44,6 +49,12 @@ constexpr float kFinaleRopeDown = 2.0f;
 constexpr float kFinalePerMember = 0.6f;
 constexpr float kFinaleLastClimbs = 0.25f;
 constexpr float kFinaleReportAfterFlyOff = 0.5f;
+
+// A continue whose advert has not shown this long after the press did not take.
+constexpr float kContinueWait = 1.0f;
+// A look into the shop before every third level, the doubled coins on every third win.
+constexpr int kShopEvery = 3;
+constexpr int kDoubleEvery = 3;
 
 EventSystem* Events() {
     auto* ui = Engine::Current().GetSubsystem<UiSystem>();
@@ -90,7 +101,10 @@ void AutoPlayer::Reflect(ClassBuilder& r) {
     r.Field("m_fightWaitSeconds", &AutoPlayer::m_fightWaitSeconds);
     r.Field("m_standSeconds", &AutoPlayer::m_standSeconds);
     r.Field("m_finaleWaitSeconds", &AutoPlayer::m_finaleWaitSeconds);
-    r.Field("m_maxTries", &AutoPlayer::m_maxTries);
+}
+
+void AutoPlayer::Start() {
+    ADs::AdShown().Subscribe(this, [this](bool rewarded) { ++(rewarded ? m_rewardedShown : m_interstitialsShown); });
 }
 
 void AutoPlayer::Update() {
@@ -104,13 +118,25 @@ void AutoPlayer::Update() {
     GameObject* clone = game->m_level.get();
 
     if (m_phase == Phase::WaitLevel || m_phase == Phase::WaitNext) {
-        // A new clone is a new try; the reported one may linger for a frame.
-        if (!clone || !level || clone == m_finishedClone.get()) return;
+        // A new clone is a new try; the reported one may linger for a frame, and meanwhile
+        // the result window wants its buttons pressed.
+        if (!clone || !level || clone == m_finishedClone.get()) {
+            Screens();
+            return;
+        }
         BeginLevel(level);
         return;
     }
     if (!level || clone != m_levelClone.get()) {
-        m_phase = Phase::WaitLevel;
+        // The continue's fresh copy of the level goes on with the same try.
+        if (!m_continuing) {
+            m_phase = Phase::WaitLevel;
+        } else if (clone && level) {
+            m_continuing = false;
+            m_levelClone = Ref<GameObject>(clone);
+            m_levelStart = Time::time();
+        }
+        Screens();
         return;
     }
     const float now = Time::time();
@@ -119,26 +145,37 @@ void AutoPlayer::Update() {
     if (now - m_levelStart < kLevelSettleSeconds) return;
 
     if (game->IsGamover()) {
-        const bool lastTry = m_try >= m_maxTries;
-        EndLevel(level, "lost");
-        // As a player would: try again, and after the last try skip the level.
-        if (lastTry) {
-            ++m_levelsDone;
-            game->onSkip();
-        } else {
-            ++m_try;
-            game->Restart(true);
-        }
+        // As a player would: continue once through a rewarded advert where it is offered, else
+        // report the loss and restart from the window (the skip button shows from the third
+        // restart on). A continue whose advert was cut short is a loss after all.
+        Release();
+        const UIProc* ui = UIProc::Instance();
+        const WndGameOver* over = ui ? ui->m_wndGameOver.get() : nullptr;
+        const bool offered = over && over->IsContinueOffered();
+        if (m_continuing && over && over->IsVisible() && !ScreenPilot::AdvertShowing() && now - m_continueAt > kContinueWait)
+            m_continuing = false;
+        if (m_continuing || (offered && !m_continued))
+            Screens();
+        else
+            EndLevel(level, "lost");
         return;
     }
     const Stats& stats = Stats::Instance();
     if (stats.level() != m_report.level && level->m_levelFinished) {
-        // The helicopter reported the win and the stored level moved on.
+        // The helicopter reported the win and the stored level moved on; the win window's
+        // coins are taken and the next level chosen on it.
         m_report.finaleSeconds = m_finaleStart < 0.0f ? 0.0 : static_cast<double>(now - m_finaleStart);
         EndLevel(level, "won");
         ++m_levelsDone;
-        game->Restart(false);
+        ++m_wins;
         return;
+    }
+    // A window, the shop, an advert or the skip offer takes the finger off the stick.
+    if (ScreenPilot::ScreensBusy() || SkipOffered() || (m_wantShop && !game->Started())) {
+        Release();
+        Screens();
+        if (m_phase != Phase::Play && m_phase != Phase::Fight) return;
+        if (ScreenPilot::ScreensBusy()) return;
     }
 
     if (m_phase == Phase::Fight || level->m_StartFight()) {
@@ -214,7 +251,15 @@ void AutoPlayer::BeginLevel(LevelController* level) {
     if (stored != m_tryLevel) {
         m_tryLevel = stored;
         m_try = 1;
+    } else {
+        ++m_try;
     }
+    m_continued = false;
+    m_continuing = false;
+    // Now and then, before a level starts, a look into the shop.
+    const UIProc* ui = UIProc::Instance();
+    m_wantShop = m_levelsDone % kShopEvery == kShopEvery - 1 && m_shopLevel != m_levelsDone && ui && ui->m_mainMenu &&
+                 ui->m_mainMenu->IsVisible();
     m_report = LevelReport{};
     m_report.level = stored;
     m_report.tryNumber = m_try;
@@ -229,6 +274,9 @@ void AutoPlayer::BeginLevel(LevelController* level) {
 void AutoPlayer::EndLevel(LevelController* level, const std::string& outcome, const std::string& reason) {
     Release();
     m_report.outcome = outcome;
+    m_report.interstitials = m_interstitialsShown;
+    m_report.rewardedAdverts = m_rewardedShown;
+    m_interstitialsShown = m_rewardedShown = 0;
     m_report.reason = reason;
     m_report.stagesPassed = level->m_StartFight() ? level->GetLevelParts() : level->GetLevelIndex();
     m_report.crowd = static_cast<int>(LevelController::GetFolowers().size());
@@ -243,6 +291,37 @@ void AutoPlayer::EndLevel(LevelController* level, const std::string& outcome, co
     m_levelClone = nullptr;
     m_phase = Phase::WaitNext;
     if (m_onLevelDone) m_onLevelDone(m_report);
+}
+
+bool AutoPlayer::SkipOffered() {
+    const UIProc* ui = UIProc::Instance();
+    return ui && ui->m_gameUI && ui->m_gameUI->IsSkipShown();
+}
+
+void AutoPlayer::Screens() {
+    ScreenPilot::Wishes wishes;
+    wishes.mayContinue = !m_continued;
+    wishes.doubleCoins = m_wins % kDoubleEvery == 1;  // now and then the rewarded doubled coins
+    wishes.visitShop = m_wantShop;
+    switch (m_pilot.Step(wishes)) {
+        case ScreenPilot::Press::Continue:
+            m_report.continued = m_continued = m_continuing = true;
+            m_continueAt = Time::time();
+            break;
+        case ScreenPilot::Press::Skip:
+            // The level is left for an advert before this try was played: no report for it.
+            if (m_phase != Phase::Play) break;
+            m_finishedClone = m_levelClone;
+            m_levelClone = nullptr;
+            m_phase = Phase::WaitNext;
+            ++m_levelsDone;
+            break;
+        case ScreenPilot::Press::CloseShop:
+            m_wantShop = false;
+            m_shopLevel = m_levelsDone;
+            break;
+        default: break;
+    }
 }
 
 void AutoPlayer::FindSquads() {

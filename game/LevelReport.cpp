@@ -42,7 +42,9 @@ std::string LevelReport::ToJson() const {
                        IntList("crowd_per_stage", crowdPerStage) + Field("coins", coins) +
                        Seconds("game_seconds", gameSeconds) + Field("gunmen", gunmen) + Field("crowd_at_fight", crowdAtFight) +
                        IntList("lost_per_stage", lostPerStage) + Field("squads_beaten", squadsBeaten) +
-                       Field("objects_smashed", objectsSmashed) + Seconds("finale_seconds", finaleSeconds);
+                       Field("objects_smashed", objectsSmashed) + Seconds("finale_seconds", finaleSeconds) +
+                       ", \"continued\": " + (continued ? "true" : "false") + ", \"adverts\": {\"interstitial\": " +
+                       std::to_string(interstitials) + ", \"rewarded\": " + std::to_string(rewardedAdverts) + "}";
     if (!reason.empty()) json += ", \"reason\": \"" + Escaped(reason) + "\"";
     return json + "}";
 }

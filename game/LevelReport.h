@@ -22,6 +22,10 @@ struct LevelReport {
     int squadsBeaten = 0;
     int objectsSmashed = 0;
     double finaleSeconds = 0.0;  // from the won fight to the helicopter's report of the win
+    bool continued = false;      // the lost crowd was brought back once through a rewarded advert
+    // Adverts shown since the previous report (the result windows' adverts count in the next).
+    int interstitials = 0;
+    int rewardedAdverts = 0;
     std::string reason;  // why a level got stuck, empty otherwise
 
     std::string ToJson() const;  // one line, no newline

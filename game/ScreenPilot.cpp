@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -90,18 +91,26 @@ const char* ScreenPilot::Name(Press press) {
 }
 
 bool ScreenPilot::ScreensBusy() {
-    if (GameObject* close = GameObject::Find(kAdvertClose); close && close->activeInHierarchy()) return true;
+    if (AdvertShowing()) return true;
     const UIProc* ui = UIProc::Instance();
     return ui && (Visible(ui->m_wndGameOver.get()) || Visible(ui->m_wndGameWin.get()) || Visible(ui->m_wndShop.get()) ||
                   Visible(ui->m_wndRateUS.get()));
 }
 
+bool ScreenPilot::AdvertShowing() {
+    Engine* engine = Engine::CurrentOrNull();
+    const AdNetwork* network = engine ? engine->GetSubsystem<AdNetwork>() : nullptr;
+    return network && network->isShowingFullscreen();
+}
+
 ScreenPilot::Press ScreenPilot::Step(const Wishes& wishes) {
-    // An advert first: it covers everything, and a viewer closes it once it has played.
-    if (GameObject* close = GameObject::Find(kAdvertClose); close && close->activeInHierarchy()) {
+    // An advert first: it covers everything, and a viewer closes it once it has played (one
+    // that is not drawn, headless without the UI, closes by itself).
+    if (AdvertShowing()) {
+        GameObject* close = GameObject::Find(kAdvertClose);
         const GameObject* countdown = GameObject::Find(kAdvertCountdown);
         const Text* seconds = countdown ? countdown->GetComponent<Text>() : nullptr;
-        return (!seconds || seconds->text().empty()) && Tap(close) ? Press::CloseAdvert : Press::None;
+        return close && (!seconds || seconds->text().empty()) && Tap(close) ? Press::CloseAdvert : Press::None;
     }
     UIProc* ui = UIProc::Instance();
     if (!ui) return Press::None;

@@ -31,6 +31,8 @@ public:
     Press Step(const Wishes& wishes);
     // A window, the shop or an advert is on the screen: no time to steer.
     static bool ScreensBusy();
+    // A full-screen advert is on the screen (drawn or not).
+    static bool AdvertShowing();
     static const char* Name(Press press);
 
 private:

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "game/AutoPlayer.h"
+#include "game/GameTypes.h"
+#include "platform/content/AssetDatabase.h"
 #include "game/StickClick.h"
 #include "objects/DestructibleObject.h"
 #include "objects/Helicopter.h"
@@ -11,18 +13,26 @@
 #include "platform/ui/UiSystem.h"
 #include "tests/level/FlowFixture.h"
 #include "tests/platform/ui/TouchArea.h"
+#include "ui/wndGameWin.h"
 
 namespace {
 
-// The flow fixture's levels with the UI event system, a full-screen touch stick wired to
-// Game.onClick, and the bot. Reports are collected as the bot hands them over.
+// The flow fixture's levels with the UI event system, the shipped screens over a full-screen
+// touch stick wired to Game.onClick (as in the game's scene), and the bot. Reports are
+// collected as the bot hands them over.
 class AutoPlayerTest : public FlowTest {
 protected:
     AutoPlayerTest() {
         uiSystem = engine.AddSubsystem(std::make_unique<UiSystem>());
-        GameObject* area = uitest::FullScreenTouchArea("Stick Area");
+        RegisterProgramTypes();
+        AssetDatabase* content = engine.AddSubsystem(std::make_unique<AssetDatabase>(THRONGWAY_SOURCE_CONTENT_DIR));
+        // Under the screens' canvas, as in the scene: the windows' buttons take the presses on them.
+        GameObject* area = uitest::FullScreenTouchArea("Stick Area", RenderMode::ScreenSpaceCamera);
         area->AddComponent<JoysctikHandler>();
         area->AddComponent<StickClick>();
+        GameObject* prefab = content->LoadPrefab("prefabs/ui/screens");
+        EXPECT_NE(prefab, nullptr) << content->FirstErrorText();
+        if (prefab) screens = Object::Instantiate(prefab)->GetComponent<UIProc>();
         bot = GameObject::Create("Bot")->AddComponent<AutoPlayer>();
         bot->m_onLevelDone = [this](const LevelReport& r) { reports.push_back(r); };
     }
@@ -47,6 +57,7 @@ protected:
     }
 
     UiSystem* uiSystem = nullptr;
+    UIProc* screens = nullptr;
     AutoPlayer* bot = nullptr;
     std::vector<LevelReport> reports;
 };
@@ -109,12 +120,45 @@ TEST_F(AutoPlayerTest, ALostCrowdIsReportedAndTheSameLevelRestarts) {
     EXPECT_EQ(reports[0].outcome, "lost");
     EXPECT_EQ(reports[0].crowd, 0);
     EXPECT_FALSE(JoysctikHandler::Pressed());
+    // The bot restarts from the game-over window, as a player does.
+    RunUntil([&] { return Stats::Instance().restarts() == 1; }, 2.0f);
     EXPECT_EQ(Stats::Instance().level(), 1);
     EXPECT_EQ(Stats::Instance().restarts(), 1);
+    EXPECT_FALSE(screens->m_wndGameOver->IsVisible());
     // The restarted level is played again: a second report is not due, the crowd is back.
     Frames(60);
     EXPECT_GE(Crowd(), 1);
     EXPECT_EQ(reports.size(), 1u);
+}
+
+// After the first stage the game-over window offers a continue for a rewarded advert: the bot
+// takes it once in a try, watches the advert, plays on from the lost stage, and after a second
+// loss in the same try restarts. The try's line says it was continued and counts the advert.
+TEST_F(AutoPlayerTest, ALossAfterTheFirstStageIsContinuedOnceThroughAnAdvert) {
+    LevelShape shape;
+    shape.gunmen = 10;  // a continued crowd smaller than the gang stands where it was saved
+    BootPlayable({LevelTemplate("Level", shape)});
+    RunUntil([&] { return Level() && Level()->GetLevelIndex() == 1 && JoysctikHandler::Pressed(); }, 60.0f);
+    ASSERT_EQ(Level()->GetLevelIndex(), 1);
+    LoseCrowd();
+    RunUntil([&] { return Named(events, "REWARDED_OK_CLICK_CONTINUE").size() == 1 && Crowd() > 0; }, 10.0f);
+    ASSERT_EQ(Named(events, "REWARDED_OK_CLICK_CONTINUE").size(), 1u);
+    EXPECT_TRUE(reports.empty()) << "a continued try goes on";
+    RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+    ASSERT_GE(Crowd(), 1) << "the lost stage is played again";
+    EXPECT_EQ(Level()->GetLevelIndex(), 1);
+    LoseCrowd();
+    RunUntil([&] { return !reports.empty(); }, 5.0f);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].outcome, "lost");
+    EXPECT_TRUE(reports[0].continued);
+    EXPECT_EQ(reports[0].rewardedAdverts, 1);
+    EXPECT_EQ(reports[0].tryNumber, 1);
+    RunUntil([&] { return Stats::Instance().restarts() == 1; }, 2.0f);
+    EXPECT_EQ(Named(events, "CLICK_CONTINUE").size(), 1u) << "once a try";
+    EXPECT_NE(reports[0].ToJson().find("\"continued\": true, \"adverts\": {\"interstitial\": 0, \"rewarded\": 1}"),
+              std::string::npos)
+        << reports[0].ToJson();
 }
 
 TEST_F(AutoPlayerTest, ALostLevelIsTriedThreeTimesInAllAndThenSkipped) {
@@ -129,8 +173,12 @@ TEST_F(AutoPlayerTest, ALostLevelIsTriedThreeTimesInAllAndThenSkipped) {
         EXPECT_EQ(reports.back().outcome, "lost");
         EXPECT_EQ(reports.back().level, 1);
     }
+    // The third restart brings the skip button; the bot presses it and watches the advert.
+    RunUntil([&] { return Stats::Instance().level() == 2; }, 10.0f);
     EXPECT_EQ(Stats::Instance().level(), 2) << "skipped after the third loss";
     EXPECT_EQ(bot->LevelsDone(), 1);
+    EXPECT_EQ(Named(events, "CLICK_SKIP").size(), 1u);
+    EXPECT_EQ(reports.size(), 3u) << "the skipped start is no try";
     RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
     LoseCrowd();
     RunUntil([&] { return reports.size() == 4u; }, 2.0f);
@@ -203,7 +251,7 @@ TEST_P(AutoPlayerFinaleTest, AWonLevelIsReportedOnlyOnceTheHelicopterReportsTheW
     EXPECT_EQ(reports[0].outcome, "won");
     EXPECT_NEAR(Time::time() - won, GetParam().reportAfter, 2.5f / 60.0f);
     EXPECT_NEAR(reports[0].finaleSeconds, GetParam().reportAfter, 2.5f / 60.0f);
-    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 1) << "the game showed the win the bot reported";
+    EXPECT_TRUE(screens->m_wndGameWin->IsVisible()) << "the game showed the win the bot reported";
     EXPECT_EQ(Stats::Instance().level(), 2);
 }
 
@@ -226,7 +274,7 @@ TEST_F(AutoPlayerTest, AFinaleThatNeverReportsTheWinEndsTheLevelAsFinaleAndSkips
     EXPECT_NE(reports[0].reason.find("helicopter"), std::string::npos) << reports[0].reason;
     // A crowd of one: 2.75 s for the helicopter, 1 s more for the bot.
     EXPECT_NEAR(Time::time() - won, 3.75f, 2.5f / 60.0f);
-    EXPECT_EQ(WindowCalls("ShowWin(2, 20)"), 0);
+    EXPECT_FALSE(screens->m_wndGameWin->IsVisible());
     EXPECT_EQ(Stats::Instance().level(), 2) << "skipped";
 }
 

@@ -42,6 +42,8 @@ TEST_F(ScreenPilotTest, ALossIsContinuedThroughTheAdvertWhenAllowedAndRestartedO
     EXPECT_EQ(Fly(wishes, [] { return GameController()->m_level && !GameController()->IsGamover() && !ScreenPilot::ScreensBusy(); }),
               (std::vector<std::string>{"continue", "close advert"}));
     EXPECT_EQ(Level()->GetLevelIndex(), 1) << "the lost stage again";
+    Frames(30);
+    EXPECT_GT(LevelController::m_followers.size(), 0u) << "with the crowd it had";
     EXPECT_EQ(Sent("analytics-events.jsonl", {"REWARDED_OK_CLICK_CONTINUE"}).size(), 1u);
 
     LoseTheCrowd();

@@ -10,11 +10,12 @@
 namespace uitest {
 
 // An invisible image over the whole screen on a canvas of its own: where a touch stick (or
-// any handler added to the object returned) hears every press.
-inline GameObject* FullScreenTouchArea(const std::string& name = "Touch Area") {
+// any handler added to the object returned) hears every press not taken by a canvas drawn above.
+inline GameObject* FullScreenTouchArea(const std::string& name = "Touch Area",
+                                       RenderMode mode = RenderMode::ScreenSpaceOverlay) {
     GameObject* canvas = GameObject::Create(name + " Canvas");
     canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<Canvas>()->SetRenderMode(mode);
     canvas->AddComponent<CanvasScaler>();
     GameObject* area = GameObject::Create(name);
     area->transform()->SetParent(canvas->transform(), false);
