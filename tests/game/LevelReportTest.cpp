@@ -22,11 +22,14 @@ TEST(LevelReportTest, OneJsonLineWithEveryFieldAndTheReasonOnlyWhenStuck) {
     r.squadsBeaten = 1;
     r.objectsSmashed = 4;
     r.finaleSeconds = 4.25;
+    r.continued = true;
+    r.interstitials = 1;
+    r.rewardedAdverts = 2;
     EXPECT_EQ(r.ToJson(),
               "{\"level\": 4, \"template\": \"level\\\"4\", \"try\": 2, \"stages\": 3, \"stages_passed\": 2, "
               "\"outcome\": \"lost\", \"crowd\": 0, \"crowd_per_stage\": [6, 9], \"coins\": 3, \"game_seconds\": 12.35, "
               "\"gunmen\": 5, \"crowd_at_fight\": 0, \"lost_per_stage\": [2, 0, 7], \"squads_beaten\": 1, \"objects_smashed\": 4, "
-              "\"finale_seconds\": 4.25}");
+              "\"finale_seconds\": 4.25, \"continued\": true, \"adverts\": {\"interstitial\": 1, \"rewarded\": 2}}");
     r.outcome = "stuck";
     r.reason = "wall\nahead";
     r.lostPerStage.clear();

@@ -50,8 +50,9 @@ protected:
     }
     static bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
 
-    // `count` skins in the registry whose shop models are plain meshes.
+    // The registry's skins: `count` of them, whose shop models are plain meshes.
     void AddShopSkins(int count) {
+        assets->m_skins.clear();
         for (int i = 0; i < count; ++i) {
             GameObject* model = Asset("Shop Skin " + std::to_string(i));
             model->AddComponent<MeshRenderer>();
