@@ -20,8 +20,8 @@
 #include "ui/wndMessage.h"
 
 // Windows built in code with only the parts their logic touches, hung on a UIProc: the game
-// and window tests drive them without the content layout (tests/ui/UiContentTest.cpp checks
-// that one). Every window starts hidden, as UIProc leaves them after its first frame.
+// and window tests drive them without the content layout (tests/ui/ScreensLayoutTest.cpp
+// checks the shipped one). Every window starts hidden, as UIProc leaves them after its first frame.
 namespace windowkit {
 
 inline GameObject* Node(GameObject* parent, const std::string& name, bool active = true) {
