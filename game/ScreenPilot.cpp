@@ -78,6 +78,7 @@ const char* ScreenPilot::Name(Press press) {
         case Press::CloseAdvert: return "close advert";
         case Press::CloseRating: return "close rating";
         case Press::Continue: return "continue";
+        case Press::Decline: return "decline";
         case Press::Restart: return "restart";
         case Press::TakeCoins: return "take coins";
         case Press::TakeDoubleCoins: return "take doubled coins";
@@ -117,7 +118,11 @@ ScreenPilot::Press ScreenPilot::Step(const Wishes& wishes) {
     if (WndRateUS* rate = ui->m_wndRateUS.get(); Visible(rate))
         return Tap(ButtonCalling(rate, "onClickClose")) ? Press::CloseRating : Press::None;
     if (WndGameOver* over = ui->m_wndGameOver.get(); Visible(over)) {
-        if (wishes.mayContinue && over->IsContinueOffered() && Tap(over->m_continue.get())) return Press::Continue;
+        if (over->IsContinueOffered()) {
+            if (wishes.mayContinue) return Tap(over->m_continue.get()) ? Press::Continue : Press::None;
+            // Not wanted: declined once "no thanks" shows, rather than waiting out the countdown.
+            return Tap(over->m_noThanks.get()) ? Press::Decline : Press::None;
+        }
         return Tap(over->m_restart.get()) ? Press::Restart : Press::None;
     }
     if (wndGameWin* win = ui->m_wndGameWin.get(); Visible(win)) {

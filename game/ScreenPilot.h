@@ -16,7 +16,7 @@ class GameObject;
 class ScreenPilot {
 public:
     enum class Press {
-        None, CloseAdvert, CloseRating, Continue, Restart, TakeCoins, TakeDoubleCoins, Next, Skip,
+        None, CloseAdvert, CloseRating, Continue, Decline, Restart, TakeCoins, TakeDoubleCoins, Next, Skip,
         OpenShop, PickSkin, CloseShop
     };
     // What the bot wants of the windows it meets.

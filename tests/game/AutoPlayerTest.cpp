@@ -188,17 +188,25 @@ TEST_F(AutoPlayerTest, ALostLevelIsTriedThreeTimesInAllAndThenSkipped) {
 }
 
 // The crowd at each stage's end belongs to its try: a try lost on the second stage has the
-// first stage's figure, the next try starts with none.
+// first stage's figure once, though the stage was continued and lost again; the next try
+// starts with none.
 TEST_F(AutoPlayerTest, TheCrowdAtEachStagesEndIsReportedPerTry) {
     LevelShape shape;
     shape.allies = 2;
+    shape.gunmen = 10;  // a continued crowd smaller than the gang stands where it was saved
     BootPlayable({LevelTemplate("Level", shape)});
     RunUntil([&] { return Level() && Level()->GetLevelIndex() == 1; }, 30.0f);
     ASSERT_EQ(Level()->GetLevelIndex(), 1);
     Frames(5);
     LoseCrowd();
-    RunUntil([&] { return reports.size() == 1u; }, 2.0f);
+    RunUntil([&] { return Named(events, "REWARDED_OK_CLICK_CONTINUE").size() == 1 && JoysctikHandler::Pressed(); },
+             10.0f);
+    ASSERT_TRUE(JoysctikHandler::Pressed()) << "the continued stage is played";
+    EXPECT_TRUE(reports.empty());
+    LoseCrowd();
+    RunUntil([&] { return reports.size() == 1u; }, 5.0f);
     ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].continued);
     EXPECT_EQ(reports[0].crowdPerStage, (std::vector<int>{1 + shape.allies}));
     EXPECT_EQ(reports[0].stagesPassed, 1);
 

@@ -1,8 +1,10 @@
 #include <vector>
 
 #include "game/ScreenPilot.h"
+#include "platform/time/Time.h"
 #include "tests/ui/WholeGameFixture.h"
 #include "ui/GameUI.h"
+#include "ui/WndGameOver.h"
 #include "ui/WndShopMenu.h"
 #include "ui/wndGameWin.h"
 
@@ -52,6 +54,25 @@ TEST_F(ScreenPilotTest, ALossIsContinuedThroughTheAdvertWhenAllowedAndRestartedO
     ASSERT_FALSE(presses.empty());
     EXPECT_EQ(presses.front(), "restart");
     EXPECT_EQ(Stats::Instance().restarts(), 1);
+}
+
+// A continue on offer that the bot does not want is declined once "no thanks" shows, not
+// waited out, and the level restarted.
+TEST_F(ScreenPilotTest, AnOfferedContinueNotWantedIsDeclinedAndTheLevelRestarted) {
+    TapAt(Vector2(270, 300));
+    Level()->CheckFinish();
+    LoseTheCrowd();
+    ASSERT_TRUE(RunUntil([] { return UIProc::Instance()->m_wndGameOver->IsContinueOffered(); }, 120));
+    ScreenPilot::Wishes wishes;
+    wishes.mayContinue = false;
+    const float lostAt = Time::time();
+    EXPECT_EQ(Fly(wishes, [] { return !GameController()->IsGamover() && !ScreenPilot::ScreensBusy(); }),
+              (std::vector<std::string>{"decline", "restart"}));
+    EXPECT_LT(Time::time() - lostAt, WndGameOver::kCountdownSeconds) << "declined before the countdown ran out";
+    EXPECT_EQ(Sent("analytics-events.jsonl", {"CONTINUE_CANCEL"}).size(), 1u);
+    EXPECT_TRUE(Sent("analytics-events.jsonl", {"CLICK_CONTINUE"}).empty());
+    EXPECT_EQ(Stats::Instance().restarts(), 1);
+    EXPECT_EQ(Level()->GetLevelIndex(), 0) << "the level from its start";
 }
 
 TEST_F(ScreenPilotTest, AWinTakesTheCoinsAndGoesOnAndTheDoubleIsTakenWhenWished) {
