@@ -159,6 +159,11 @@ TEST(ReplayPlayerTest, OutsideInputFrameTimesScreenAndRemoteAnswerPlayBackExactl
                 events.PointerMove({100.0f + 7.5f * static_cast<float>(next % 30), 300.0f + static_cast<float>(next)});
             if (next == 40 || next == 110) events.PointerUp({90.0f, 310.0f});
             if (next == 50) run.ui->SetScreen(600, 900, 120.0f);
+            // The worker's answer may come at any frame, but on a loaded machine 150 headless
+            // frames can pass before it is ready: hold the run here until it is.
+            if (next == 80) {
+                ASSERT_TRUE(run.remote->WaitForFetch(60.0));
+            }
         });
         state = SceneStateHash(run.engine.scene());
         walked = run.walker->transform()->position();
