@@ -120,7 +120,7 @@ void RegisterGameTypes() {
     ComponentFactory::Register<Boss>();
     ComponentFactory::Register<GangStarter>();
 
-    // Game and level flow, and the stand-ins it calls.
+    // Game and level flow, the final fights and the helicopter.
     ComponentFactory::Register<Game>();
     ComponentFactory::Register<AssetCointainer>();
     ComponentFactory::Register<LevelController>();
