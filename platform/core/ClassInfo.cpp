@@ -6,6 +6,11 @@ std::string DemangledTypeName(const std::type_info& type) {
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
 
+uint32_t NextClassId() {
+    static uint32_t last = 0;
+    return ++last;
+}
+
 const FieldInfo* ClassInfo::FindField(std::string_view fieldName) const {
     for (const auto& f : fields)
         if (f.name == fieldName) return &f;

@@ -46,6 +46,7 @@ using ContentCheckRule = std::function<void(const Component&, ContentCheck&)>;
 class ClassInfo {
 public:
     std::string name;
+    uint32_t id = 0;  // 1, 2, ... in the order classes are first described (ComponentCast's tables)
     bool isComponent = false;
     Component* (*create)() = nullptr;  // null for abstract or engine-made types
     bool (*isInstance)(const Object*) = nullptr;
@@ -105,6 +106,7 @@ private:
 };
 
 std::string DemangledTypeName(const std::type_info& type);
+uint32_t NextClassId();
 
 // The class description of T, built on first use from T::Reflect when T has one.
 template <class T>
@@ -112,6 +114,7 @@ const ClassInfo& ClassOf() {
     static const ClassInfo info = [] {
         ClassInfo c;
         c.name = DemangledTypeName(typeid(T));
+        c.id = NextClassId();
         c.isComponent = std::is_base_of_v<Component, T>;
         if constexpr (std::is_base_of_v<Object, T>) {
             c.isInstance = [](const Object* o) { return o && dynamic_cast<const T*>(o) != nullptr; };

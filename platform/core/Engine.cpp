@@ -26,7 +26,11 @@ Engine::~Engine() {
     // The live scene says goodbye first (OnDisable/OnDestroy may still use the subsystems).
     coroutines_->Clear();
     scene_.reset();
-    while (!subsystems_.empty()) subsystems_.pop_back();
+    while (!subsystems_.empty()) {
+        found_.clear();  // a subsystem going away may still look up the others
+        subsystems_.pop_back();
+    }
+    found_.clear();
     assetScene_.reset();
     g_current = previous_;
 }
@@ -37,6 +41,11 @@ Engine& Engine::Current() {
 }
 
 Engine* Engine::CurrentOrNull() { return g_current; }
+
+size_t Engine::NextSubsystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
 
 void Engine::DestroyLater(Object* object, float delaySeconds) {
     delayedDestroys_.push_back({Ref<Object>(object), clock_.time + delaySeconds});

@@ -35,13 +35,25 @@ public:
     T* AddSubsystem(std::unique_ptr<T> subsystem) {
         T* raw = subsystem.get();
         subsystems_.push_back(std::move(subsystem));
+        found_.clear();
         return raw;
     }
+    // The first subsystem that is a T, or null. Searched once per type (the engine's statics
+    // reach their subsystem on every call), until the list changes.
     template <class T>
     T* GetSubsystem() const {
-        for (auto& s : subsystems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        static const size_t slot = NextSubsystemSlot();
+        if (slot >= found_.size()) found_.resize(slot + 1);
+        Found& f = found_[slot];
+        if (!f.searched) {
+            f.searched = true;
+            for (auto& s : subsystems_)
+                if (auto* t = dynamic_cast<T*>(s.get())) {
+                    f.subsystem = t;
+                    break;
+                }
+        }
+        return static_cast<T*>(f.subsystem);
     }
 
     // Runs one frame: unscaledDeltaSeconds of real (or simulated) time have passed and the
@@ -68,6 +80,7 @@ public:
 
 private:
     void RunFixedSteps();
+    static size_t NextSubsystemSlot();
 
     Engine* previous_ = nullptr;
     Clock clock_;
@@ -76,6 +89,11 @@ private:
     std::unique_ptr<InvokeScheduler> invokes_;
     std::unique_ptr<CoroutineScheduler> coroutines_;
     std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;
+    struct Found {
+        bool searched = false;
+        EngineSubsystem* subsystem = nullptr;
+    };
+    mutable std::vector<Found> found_;  // GetSubsystem's answers, by the type's slot
     struct PendingDestroy {
         Ref<Object> object;
         double due;

@@ -33,7 +33,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         stack.pop_back();
         if (!includeInactive && !go->activeInHierarchy()) continue;
         for (auto& c : go->components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         const auto& kids = go->transform_->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
@@ -105,7 +105,7 @@ T* Object::FindObjectOfType(bool includeInactive) {
     LiveSceneOfCurrentEngine().ForEachObject(
         [&](GameObject* go) {
             for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyRequested()) {
+                if (auto* t = ComponentCast<T>(c.get()); t && !t->IsDestroyRequested()) {
                     found = t;
                     return true;
                 }
@@ -121,7 +121,7 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     LiveSceneOfCurrentEngine().ForEachObject(
         [&](GameObject* go) {
             for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !t->IsDestroyRequested()) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get()); t && !t->IsDestroyRequested()) out.push_back(t);
         },
         includeInactive);
     return out;

@@ -7,11 +7,6 @@ uint32_t g_firstFree = 0;
 size_t g_live = 0;
 }  // namespace
 
-std::vector<HandleTable::Slot>& HandleTable::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty
-    return slots;
-}
-
 HandleTable::Handle HandleTable::Register(Object* object) {
     auto& slots = Slots();
     uint32_t index;

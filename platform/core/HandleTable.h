@@ -30,5 +30,9 @@ private:
         uint32_t generation = 1;
         uint32_t nextFree = 0;
     };
-    static std::vector<Slot>& Slots();
+    // Inline: every Ref read goes through here.
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot> slots(1);  // slot 0 stays empty
+        return slots;
+    }
 };

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GuardedCall.h"
@@ -46,7 +47,7 @@ void Scene::RemoveRoot(Transform* t) {
 }
 
 void Scene::OnComponentAdded(Component* component) {
-    auto* b = dynamic_cast<Behaviour*>(component);
+    auto* b = ComponentCast<Behaviour>(component);
     if (!b || !isLive()) return;
     pendingBehaviours_.push_back(b);
     if (suspended_ == 0) SyncBehaviour(b);
@@ -62,7 +63,7 @@ std::vector<Ref<Behaviour>> BehavioursOf(GameObject* root) {
         GameObject* go = stack.back();
         stack.pop_back();
         for (auto& c : go->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+            if (auto* b = ComponentCast<Behaviour>(c.get())) behaviours.emplace_back(b);
         const auto& kids = go->transform()->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
@@ -213,12 +214,12 @@ void Scene::FlushDestroyed() {
                     for (auto& c : g->components_) parts.push_back(c.get());
                     for (Component* c : parts) dead.insert(c);
                     for (Component* c : parts)
-                        if (auto* b = dynamic_cast<Behaviour*>(c)) farewell(b);
+                        if (auto* b = ComponentCast<Behaviour>(c)) farewell(b);
                 }
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 if (!dead.insert(c).second) continue;
                 deadComponents.push_back(c);
-                if (auto* b = dynamic_cast<Behaviour*>(c)) farewell(b);
+                if (auto* b = ComponentCast<Behaviour>(c)) farewell(b);
             }
         }
     }

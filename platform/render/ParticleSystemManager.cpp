@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/ComponentFactory.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -35,7 +36,7 @@ void ParticleSystemManager::Send(GameObject* to, GameObject* other) {
     // Handlers may add components (appended); none is removed before the end of the frame.
     const size_t count = to->components().size();
     for (size_t i = 0; i < count && i < to->components().size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(to->components()[i].get())) b->OnParticleCollision(other);
+        if (auto* b = ComponentCast<Behaviour>(to->components()[i].get())) b->OnParticleCollision(other);
 }
 
 void ParticleSystemManager::Add(ParticleSystem* system) {

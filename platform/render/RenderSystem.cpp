@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -306,7 +307,7 @@ void RenderSystem::BuildCanvasScenes(const UiDrawList& ui) {
         emitter_.Begin(scene.camera.position, Quaternion::identity, true);
         for (size_t k = i; k < end; ++k) {
             // Freed since the layout, or a renderer that is off: nothing to draw.
-            auto* r = dynamic_cast<Renderer*>(objects[k].renderer.get());
+            auto* r = ComponentCast<Renderer>(objects[k].renderer.get());
             if (!r || r->registryIndex < 0 || !r->isActiveAndEnabled()) continue;
             r->SetDrawnByCanvas(true);
             r->SetVisible(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -110,7 +111,7 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
     bool masks = false;
     for (auto& c : go->components()) {
         Component* component = c.get();
-        if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
+        if (auto* group = ComponentCast<CanvasGroup>(component)) {
             if (!group->enabled()) continue;
             if (group->ignoreParentGroups()) {
                 state.alpha = group->alpha();
@@ -119,11 +120,11 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
                 state.alpha *= group->alpha();
                 state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
             }
-        } else if (auto* rt = dynamic_cast<RectTransform*>(component)) {
+        } else if (auto* rt = ComponentCast<RectTransform>(component)) {
             rectTransform = rt;
-        } else if (auto* canvas = dynamic_cast<Canvas*>(component)) {
+        } else if (auto* canvas = ComponentCast<Canvas>(component)) {
             if (t != root && !canvas->enabled()) return;
-        } else if (auto* mask = dynamic_cast<RectMask2D*>(component)) {
+        } else if (auto* mask = ComponentCast<RectMask2D>(component)) {
             masks = masks || mask->enabled();
         }
     }
@@ -149,7 +150,7 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
     state_ = state;
 
     for (auto& c : go->components())
-        if (auto* selectable = dynamic_cast<Selectable*>(c.get()); selectable && selectable->isActiveAndEnabled())
+        if (auto* selectable = ComponentCast<Selectable>(c.get()); selectable && selectable->isActiveAndEnabled())
             selectable->ApplyTint();
     for (auto& c : go->components()) {
         // 3D objects in a world-space canvas stand in the world; the cameras draw them.
@@ -157,7 +158,7 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
             if (draw_ && !worldSpace_) AddSceneObject(c.get());
             continue;
         }
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        auto* graphic = ComponentCast<Graphic>(c.get());
         if (!graphic || !graphic->enabled()) continue;
         if (onScreen && graphic->raycastTarget() && state.blocksRaycasts) {
             UiHitTarget& hit = hits_.emplace_back();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentCast.h"
+
 void CanvasGroup::Reflect(ClassBuilder& r) {
     r.Field("m_alpha", &CanvasGroup::m_alpha);
     r.Field("m_interactable", &CanvasGroup::m_interactable);
@@ -16,7 +18,7 @@ CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject* go) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (auto& c : t->gameObject()->components()) {
-            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* group = ComponentCast<CanvasGroup>(c.get());
             if (!group || !group->enabled()) continue;
             effect.alpha *= std::clamp(group->m_alpha, 0.0f, 1.0f);
             effect.interactable = effect.interactable && group->m_interactable;

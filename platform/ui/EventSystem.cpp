@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/GuardedCall.h"
 #include "platform/ui/IBeginDragHandler.h"
 #include "platform/ui/IDragHandler.h"
@@ -14,7 +15,7 @@
 namespace {
 // Only live components hear events: an enabled behaviour on an active object.
 bool Listens(const Component* c) {
-    if (auto* b = dynamic_cast<const Behaviour*>(c)) return b->isActiveAndEnabled();
+    if (auto* b = ComponentCast<Behaviour>(c)) return b->isActiveAndEnabled();
     return c->gameObject()->activeInHierarchy() && !c->IsDestroyRequested();
 }
 }  // namespace
@@ -35,7 +36,7 @@ template <class Handler>
 GameObject* EventSystem::HandlerObject(GameObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
         for (auto& c : t->gameObject()->components())
-            if (dynamic_cast<Handler*>(c.get()) && Listens(c.get())) return t->gameObject();
+            if (ComponentCast<Handler>(c.get()) && Listens(c.get())) return t->gameObject();
     return nullptr;
 }
 
@@ -48,12 +49,12 @@ bool EventSystem::Execute(GameObject* go, Call call) {
     std::vector<Component*>& handlers = depth_ == 0 ? scratch_ : nested;
     handlers.clear();
     for (auto& c : go->components())
-        if (dynamic_cast<Handler*>(c.get())) handlers.push_back(c.get());
+        if (ComponentCast<Handler>(c.get())) handlers.push_back(c.get());
     ++depth_;
     bool any = false;
     for (Component* c : handlers) {
         if (!Listens(c)) continue;
-        GuardedCall("a pointer handler", c, [&call, c] { call(*dynamic_cast<Handler*>(c)); });
+        GuardedCall("a pointer handler", c, [&call, c] { call(*ComponentCast<Handler>(c)); });
         any = true;
     }
     --depth_;
