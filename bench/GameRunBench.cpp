@@ -14,12 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +61,20 @@ struct RunResult {
     long frames = 0;
     int reportLines = 0;
 };
+
+// "N frames, game time T s" in the log: N and T.
+bool ReadFrameLine(const std::string& log, long& frames, double& gameSeconds) {
+    const std::string marker = " frames, game time ";
+    const size_t at = log.rfind(marker);
+    if (at == std::string::npos) return false;
+    size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(log[start - 1]))) --start;
+    if (start == at) return false;
+    frames = std::stol(log.substr(start, at - start));
+    char* end = nullptr;
+    gameSeconds = std::strtod(log.c_str() + at + marker.size(), &end);
+    return end != log.c_str() + at + marker.size();
+}
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
@@ -114,15 +128,12 @@ RunResult RunGame(const std::vector<std::string>& args) {
     } else {
         result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::string text = ReadText(log);
-        std::smatch m;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             result.error = std::string(THRONGWAY_GAME_EXE) + " ended with status " + std::to_string(status) + ": " +
                            text.substr(text.size() > 400 ? text.size() - 400 : 0);
-        } else if (!std::regex_search(text, m, std::regex(R"(([0-9]+) frames, game time ([0-9.]+) s)"))) {
+        } else if (!ReadFrameLine(text, result.frames, result.gameSeconds)) {
             result.error = "the game's log has no frame count";
         } else {
-            result.frames = std::stol(m[1]);
-            result.gameSeconds = std::stod(m[2]);
             const std::string report = ReadText(out);
             for (char c : report) result.reportLines += c == '\n';
             result.ok = true;

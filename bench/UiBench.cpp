@@ -102,7 +102,7 @@ void UiFrame(benchmark::State& state, bool withUi, bool gl) {
         }
         render = engine.AddSubsystem(std::make_unique<RenderSystem>(std::move(window), std::move(backend)));
     } else {
-        render = engine.AddSubsystem(std::make_unique<RenderSystem>(std::make_unique<NullRenderBackend>()));
+        render = engine.AddSubsystem(std::make_unique<RenderSystem>(std::make_unique<NullRenderBackend>(NullRenderBackend::DrawLists::Record)));
     }
     FrameLoop loop(engine);
     GameObject* cam = GameObject::Create("Camera");

@@ -4,12 +4,17 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderBackend.h"
 
-// Draws nothing. Counts frames and the draw calls a GPU backend would make, and records the
-// UI's steps in the order a GPU backend takes them, so tests can check batching and the
-// order of UI and canvas models headless.
+// Draws nothing. Counts frames. Recording, it is handed the whole draw list and counts the
+// draw calls a GPU backend would make and records the UI's steps in the order a GPU backend
+// takes them, so tests can check poses, batching and the order of UI and canvas models
+// headless. A headless run records nothing: it never looks at what would have been drawn.
 class NullRenderBackend final : public RenderBackend {
 public:
+    enum class DrawLists { Skip, Record };
+    explicit NullRenderBackend(DrawLists drawLists = DrawLists::Skip) : drawLists_(drawLists) {}
+
     const char* name() const override { return "null"; }
+    bool wantsDrawList() const override { return drawLists_ == DrawLists::Record; }
     void Render(const DrawList& list) override;
     int drawCalls() const override { return drawCalls_; }
     bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
@@ -18,6 +23,7 @@ public:
     const std::vector<UiDrawStep>& uiSteps() const { return uiSteps_; }
 
 private:
+    DrawLists drawLists_;
     int frames_ = 0;
     int drawCalls_ = 0;
     std::vector<UiDrawStep> uiSteps_;

@@ -5,11 +5,14 @@
 class DrawList;
 
 // Where a frame's draw list goes: the GPU (GlRenderBackend) or nowhere (NullRenderBackend,
-// for tests and headless runs, which still get the draw list and visibility).
+// for tests and headless runs, which still get visibility, and the draw list when asked).
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
+    // False: the frames are not drawn nor looked at, so the renderer builds no draw list (no
+    // poses, batches or UI quads); it still works out what each camera sees (isVisible).
+    virtual bool wantsDrawList() const { return true; }
     virtual void Render(const DrawList& list) = 0;
     // Draw calls of the last Render: the scene's instanced batches plus the UI's runs.
     virtual int drawCalls() const = 0;

@@ -95,8 +95,9 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::RegisterExisting() {
-    // Objects enabled before the renderer started (a test that adds it late).
+    // Objects enabled before the renderer started (a test that adds it late), and a UI.
     if (!Engine::CurrentOrNull()) return;
+    if (UiSystem* ui = UiSystem::Current()) ui->SetBuildQuads(backend_->wantsDrawList());
     for (Renderer* r : Object::FindObjectsOfType<Renderer>())
         if (r->isActiveAndEnabled()) Add(r);
     for (Camera* c : Object::FindObjectsOfType<Camera>())
@@ -156,6 +157,7 @@ void RenderSystem::SyncScreen() {
     }
     UiSystem* ui = UiSystem::Current();
     if (!ui) return;
+    ui->SetBuildQuads(backend_->wantsDrawList());
     const float dpi = window_ ? window_->dpi() : 0.0f;
     if (ui->screenWidth() != width_ || ui->screenHeight() != height_ || (dpi > 0 && ui->screenDpi() != dpi)) ui->SetScreen(width_, height_, dpi);
 }
@@ -168,8 +170,9 @@ void RenderSystem::ScheduleScreenshot(const std::string& path, int64_t frame) {
 }
 
 void RenderSystem::LateUpdate() {
+    const bool drawn = backend_->wantsDrawList();
     for (Renderer* r : renderers_)
-        if (r->needsPrepare()) r->PrepareFrame();
+        if (r->needsPrepare()) r->PrepareFrame(drawn);
 }
 
 void RenderSystem::EndOfFrame() {
@@ -192,6 +195,7 @@ void RenderSystem::EndOfFrame() {
 }
 
 void RenderSystem::BuildFrame(const UiDrawList* ui) {
+    const bool record = backend_->wantsDrawList();
     list_.Clear();
     list_.width = width_;
     list_.height = height_;
@@ -247,6 +251,7 @@ void RenderSystem::BuildFrame(const UiDrawList* ui) {
                 if (!r->GetWorldBounds(min, max) || !frustum.Touches(min, max)) continue;
             }
             r->SetVisible(true);
+            if (!record) continue;
             r->Emit(emitter_);
             if (r->shadowRadius() > 0) {
                 const Transform* t = r->transform();
@@ -311,7 +316,7 @@ void RenderSystem::BuildCanvasScenes(const UiDrawList& ui) {
             if (!r || r->registryIndex < 0 || !r->isActiveAndEnabled()) continue;
             r->SetDrawnByCanvas(true);
             r->SetVisible(true);
-            r->Emit(emitter_);
+            if (backend_->wantsDrawList()) r->Emit(emitter_);
         }
         emitter_.End(list_, scene.camera);
         if (scene.camera.batchCount > 0) list_.canvasScenes.push_back(scene);

@@ -23,7 +23,8 @@ struct UiSceneObject;
 // (isVisible), builds the frame's draw list with one instanced batch per mesh, program and
 // pass, hands it to the backend with the UI on top (the renderers under screen-space canvases
 // drawn in their places among the UI's elements), takes the screenshots that are due and
-// presents the window. Headless it does all of that but the drawing.
+// presents the window. Headless it works out visibility and moves the held weapons, and
+// builds the draw list only for a backend that wants one (RenderBackend::wantsDrawList).
 class RenderSystem final : public EngineSubsystem {
 public:
     static constexpr int kDefaultWidth = 540;

@@ -41,8 +41,10 @@ public:
     // For the RenderSystem: the world box to cull with (false: nothing to draw), and the draws.
     virtual bool GetWorldBounds(Vector3& min, Vector3& max) const = 0;
     virtual void Emit(DrawEmitter& out) const = 0;
-    // Called once a frame before drawing, after every LateUpdate (posing, following bones).
-    virtual void PrepareFrame() {}
+    // Called once a frame before drawing, after every LateUpdate (posing, following bones),
+    // on the types whose needsPrepare says so. `drawn`: the frame's draw list is built; else
+    // only what the game itself sees needs keeping up (held weapons on the hands).
+    virtual void PrepareFrame(bool /*drawn*/) {}
     virtual bool needsPrepare() const { return false; }
 
     // The default look of a renderer without a material: the built-in lit shader, light grey.

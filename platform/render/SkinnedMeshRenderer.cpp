@@ -37,7 +37,8 @@ Animator* SkinnedMeshRenderer::animator() const {
     return foundAnimator_.get();
 }
 
-void SkinnedMeshRenderer::PrepareFrame() {
+void SkinnedMeshRenderer::PrepareFrame(bool drawn) {
+    if (!drawn && !m_rightHand && !m_leftHand) return;
     const Animator* a = animator();
     if (a && a->isActiveAndEnabled())
         pose_.Set(a->GetPose());

@@ -9,7 +9,8 @@ class Animator;
 class Model;
 
 // The person model posed from an Animator: its state's clip and time (a blend during a
-// transition) become a procedural pose every frame, after every LateUpdate. The animator is
+// transition) become a procedural pose every frame, after every LateUpdate (a frame that is
+// not drawn poses only a person holding something). The animator is
 // m_animator, else the nearest one on this object or a parent; without one the person idles.
 // m_rightHand and m_leftHand, when set, are moved onto the hands each frame so that held
 // weapons follow: their forward runs along the arm towards the fingers.
@@ -31,7 +32,7 @@ public:
 
     bool GetWorldBounds(Vector3& min, Vector3& max) const override;
     void Emit(DrawEmitter& out) const override;
-    void PrepareFrame() override;
+    void PrepareFrame(bool drawn) override;
     bool needsPrepare() const override { return true; }
 
 private:

@@ -65,21 +65,22 @@ CanvasBuilder::CanvasBuilder(UiSystem& ui) : ui_(ui) { list_.textures = &ui.text
 
 FontLibrary& CanvasBuilder::fonts() { return ui_.fonts(); }
 
-void CanvasBuilder::Build(bool draw) {
-    Pass(draw);
-    if (draw && atlasFull_) {
+void CanvasBuilder::Build(Output output) {
+    Pass(output);
+    if (atlasFull_) {
         // Once full the atlas starts afresh with only the glyphs on screen now.
         ui_.fonts().atlas().Reset();
-        Pass(draw);
+        Pass(output);
         if (atlasFull_) Debug::LogError("UI: the glyph atlas cannot hold the text on screen; some text is not drawn");
     }
 }
 
-void CanvasBuilder::Pass(bool draw) {
-    draw_ = draw;
+void CanvasBuilder::Pass(Output output) {
+    scenes_ = output != Output::Layout;
+    quads_ = output == Output::DrawList;
     atlasFull_ = false;
     hits_.clear();
-    if (draw) {
+    if (scenes_) {
         list_.quads.clear();
         list_.sceneObjects.clear();
         list_.screenWidth = ui_.screenWidth();
@@ -155,7 +156,7 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
     for (auto& c : go->components()) {
         // 3D objects in a world-space canvas stand in the world; the cameras draw them.
         if (c->GetClass().isRenderer) {
-            if (draw_ && !worldSpace_) AddSceneObject(c.get());
+            if (scenes_ && !worldSpace_) AddSceneObject(c.get());
             continue;
         }
         auto* graphic = ComponentCast<Graphic>(c.get());
@@ -167,7 +168,7 @@ void CanvasBuilder::Visit(Transform* t, const Rect& parentRect, State state, con
             hit.hasClip = state.hasClip;
             hit.clip = state.clip;
         }
-        if (draw_) graphic->Populate(*this, rect);
+        if (quads_) graphic->Populate(*this, rect);
     }
     for (Transform* child : t->children()) Visit(child, rect, state, root);
 }
@@ -217,7 +218,7 @@ void CanvasBuilder::Quad(const Rect& rect, const Rect& uv, const Color& color, s
 }
 
 void CanvasBuilder::Quad(const Rect& rect, const Rect& uv, const Color& bottom, const Color& top, std::uint32_t texture) {
-    if (!draw_ || (bottom.a <= 0.0f && top.a <= 0.0f)) return;
+    if (!quads_ || (bottom.a <= 0.0f && top.a <= 0.0f)) return;
     const size_t before = list_.quads.size();
     Quad(rect, uv, Color(bottom.r, bottom.g, bottom.b, std::max(bottom.a, top.a)), texture);
     if (list_.quads.size() == before) return;  // clipped away
@@ -231,7 +232,7 @@ void CanvasBuilder::Quad(const Rect& rect, const Rect& uv, const Color& bottom, 
 }
 
 void CanvasBuilder::Quad(const Vector2 positions[4], const Vector2 uvs[4], const Color& color, std::uint32_t texture) {
-    if (!draw_ || color.a <= 0.0f) return;
+    if (!quads_ || color.a <= 0.0f) return;
     UiQuad q;
     Vector2 screen[4];
     // Every corner of a glyph sits the same fraction of a pixel off the grid, so rounding

@@ -27,15 +27,22 @@ struct UiHitTarget {
 };
 
 // One pass over every root canvas in drawing order: drives the screen-space canvases'
-// Transforms, brings every RectTransform up to date, lists the raycast targets and, when
-// drawing, asks each graphic for its quads and maps them to the screen, and notes every
-// renderer under a screen-space canvas at its place among them. Buffers are reused, so a
+// Transforms, brings every RectTransform up to date, lists the raycast targets and, for the
+// draw list, notes every renderer under a screen-space canvas at its place among the quads
+// and asks each graphic for its quads and maps them to the screen. Buffers are reused, so a
 // pass over an unchanged UI allocates nothing.
 class CanvasBuilder {
 public:
+    // What a pass makes beyond the layout and the raycast targets.
+    enum class Output {
+        Layout,        // nothing more (before a pointer event)
+        SceneObjects,  // the draw list's renderers under screen-space canvases, but no quads
+        DrawList,      // the whole draw list
+    };
+
     explicit CanvasBuilder(UiSystem& ui);
 
-    void Build(bool draw);
+    void Build(Output output);
     const UiDrawList& drawList() const { return list_; }
     const std::vector<UiHitTarget>& hitTargets() const { return hits_; }
     // The topmost target at a screen point in the last pass.
@@ -67,7 +74,7 @@ private:
         bool hasClip = false;
         UiRect clip;
     };
-    void Pass(bool draw);
+    void Pass(Output output);
     void AddSceneObject(Component* renderer);
     void Visit(Transform* t, const Rect& parentRect, State state, const Transform* root);
     bool ToScreen(const Vector3& world, Vector2& out) const;
@@ -78,7 +85,8 @@ private:
     std::vector<UiHitTarget> hits_;
     std::vector<Canvas*> order_;
     std::vector<std::string> unknownSprites_;
-    bool draw_ = false;
+    bool scenes_ = false;  // noting the renderers under screen-space canvases
+    bool quads_ = false;   // asking the graphics for their quads
     bool atlasFull_ = false;
     bool worldSpace_ = false;
     bool pixelSnap_ = false;

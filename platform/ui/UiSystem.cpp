@@ -40,9 +40,11 @@ UiSystem* UiSystem::Current() {
     return engine ? engine->GetSubsystem<UiSystem>() : nullptr;
 }
 
-void UiSystem::LateUpdate() { builder_->Build(true); }
-void UiSystem::Rebuild() { builder_->Build(true); }
-void UiSystem::Relayout() { builder_->Build(false); }
+void UiSystem::LateUpdate() {
+    builder_->Build(buildQuads_ ? CanvasBuilder::Output::DrawList : CanvasBuilder::Output::SceneObjects);
+}
+void UiSystem::Rebuild() { builder_->Build(CanvasBuilder::Output::DrawList); }
+void UiSystem::Relayout() { builder_->Build(CanvasBuilder::Output::Layout); }
 const UiDrawList& UiSystem::drawList() const { return builder_->drawList(); }
 
 GameObject* UiSystem::Raycast(Vector2 screenPos) {

@@ -35,7 +35,12 @@ public:
     static UiSystem* Current();
 
     void LateUpdate() override;
-    // Lays out and rebuilds the draw list now (tests; a window redrawing between frames).
+    // Whether LateUpdate makes the draw list's quads. The renderer turns it off when nothing
+    // draws them (the null backend not recording); the layout, the raycast targets and the
+    // renderers under screen-space canvases are kept up either way.
+    void SetBuildQuads(bool value) { buildQuads_ = value; }
+    bool buildQuads() const { return buildQuads_; }
+    // Lays out and rebuilds the whole draw list now (tests; a window redrawing between frames).
     void Rebuild();
     // Lays out and refreshes the raycast targets only (before every pointer event).
     void Relayout();
@@ -81,6 +86,7 @@ private:
     std::unique_ptr<CanvasBuilder> builder_;
     std::vector<Canvas*> canvases_;
     WorldToScreen worldToScreen_;
+    bool buildQuads_ = true;
     int screenWidth_;
     int screenHeight_;
     float screenDpi_;

@@ -12,10 +12,14 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "tests/platform/EngineFixture.h"
 
-// A headless engine with the renderer on the null backend, and a few ways to fill a scene.
+// A headless engine with the renderer on the null backend recording its draw lists, and a
+// few ways to fill a scene.
 class RenderTest : public EngineTest {
 protected:
-    RenderTest() { render = engine.AddSubsystem(std::make_unique<RenderSystem>(std::make_unique<NullRenderBackend>())); }
+    RenderTest() {
+        render = engine.AddSubsystem(std::make_unique<RenderSystem>(
+            std::make_unique<NullRenderBackend>(NullRenderBackend::DrawLists::Record)));
+    }
 
     // A material owned by the test.
     Material* MakeMaterial(const Color& color, ShaderProgram program = ShaderProgram::Lit) {
