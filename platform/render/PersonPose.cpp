@@ -178,31 +178,33 @@ PersonPose::Joints PersonPose::Blend(const Joints& a, const Joints& b, float wei
     return j;
 }
 
-void PersonPose::Set(const AnimatorPose& pose) {
+void PersonPose::Set(const AnimatorPose& pose, Bones bones) {
     Joints current = Evaluate(MotionOf(pose.clip), pose.clip, pose.clipTime);
     if (pose.previousClip && pose.weight < 1.0f) {
         const Joints previous = Evaluate(MotionOf(pose.previousClip), pose.previousClip, pose.previousClipTime);
         current = Blend(previous, current, pose.weight);
     }
-    Set(current);
+    Set(current, bones);
 }
 
-void PersonPose::Set(const Joints& j) {
+void PersonPose::Set(const Joints& j, Bones bones) {
     joints_ = j;
     const Quaternion rootTurn = Quaternion::Euler(j.rootPitch, 0, 0);
-    const Quaternion bodyTurn = rootTurn * Quaternion::Euler(j.lean, 0, 0);
+    const Quaternion leanTurn = Quaternion::Euler(j.lean, 0, 0);
+    const Quaternion bodyTurn = rootTurn * leanTurn;
     const Matrix4x4 root = Matrix4x4::Translate({0, j.lift, 0}) * Matrix4x4::Rotate(rootTurn);
-    const Matrix4x4 body = root * Matrix4x4::Translate({0, kHipHeight, 0}) * Matrix4x4::Rotate(Quaternion::Euler(j.lean, 0, 0));
+    const Matrix4x4 body = root * Matrix4x4::Translate({0, kHipHeight, 0}) * Matrix4x4::Rotate(leanTurn);
     auto place = [this](PersonBone b, const Matrix4x4& parent, const Quaternion& parentTurn, const Vector3& at, const Quaternion& turn) {
         bones_[static_cast<int>(b)] = parent * Matrix4x4::TRS(at, turn, Vector3::one);
         rotations_[static_cast<int>(b)] = parentTurn * turn;
     };
-    bones_[static_cast<int>(PersonBone::Body)] = body;
-    rotations_[static_cast<int>(PersonBone::Body)] = bodyTurn;
-    place(PersonBone::Head, body, bodyTurn, {0, kTorsoLength, 0}, Quaternion::Euler(j.headPitch, 0, 0));
     // Out is away from the body: +Z rotation swings the right arm to +X, the left needs -Z.
     place(PersonBone::ArmLeft, body, bodyTurn, {-kShoulderHalfWidth, kShoulderHeight, 0}, Limb(j.armLeftForward, -j.armLeftOut));
     place(PersonBone::ArmRight, body, bodyTurn, {kShoulderHalfWidth, kShoulderHeight, 0}, Limb(j.armRightForward, j.armRightOut));
+    if (bones == Bones::Arms) return;
+    bones_[static_cast<int>(PersonBone::Body)] = body;
+    rotations_[static_cast<int>(PersonBone::Body)] = bodyTurn;
+    place(PersonBone::Head, body, bodyTurn, {0, kTorsoLength, 0}, Quaternion::Euler(j.headPitch, 0, 0));
     place(PersonBone::LegLeft, root, rootTurn, {-kHipHalfWidth, kHipHeight, 0}, Limb(j.legLeftForward, -2.0f));
     place(PersonBone::LegRight, root, rootTurn, {kHipHalfWidth, kHipHeight, 0}, Limb(j.legRightForward, 2.0f));
 }

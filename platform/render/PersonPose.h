@@ -45,9 +45,13 @@ public:
     static Joints Evaluate(Motion motion, const AnimationClip* clip, float timeSeconds);
     static Joints Blend(const Joints& from, const Joints& to, float weight);
 
+    // Which bones Set makes: every one (to draw), or the arms alone (for the hands of a
+    // person nobody draws); the others keep what they were.
+    enum class Bones { All, Arms };
+
     // The pose of an animator's state (a blend while a transition runs).
-    void Set(const AnimatorPose& pose);
-    void Set(const Joints& joints);
+    void Set(const AnimatorPose& pose, Bones bones = Bones::All);
+    void Set(const Joints& joints, Bones bones = Bones::All);
 
     const Joints& joints() const { return joints_; }
     const Matrix4x4& bone(PersonBone b) const { return bones_[static_cast<int>(b)]; }

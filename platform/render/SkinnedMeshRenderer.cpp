@@ -39,11 +39,12 @@ Animator* SkinnedMeshRenderer::animator() const {
 
 void SkinnedMeshRenderer::PrepareFrame(bool drawn) {
     if (!drawn && !m_rightHand && !m_leftHand) return;
+    const PersonPose::Bones bones = drawn ? PersonPose::Bones::All : PersonPose::Bones::Arms;
     const Animator* a = animator();
     if (a && a->isActiveAndEnabled())
-        pose_.Set(a->GetPose());
+        pose_.Set(a->GetPose(), bones);
     else
-        pose_.Set(AnimatorPose{});
+        pose_.Set(AnimatorPose{}, bones);
     if (!m_rightHand && !m_leftHand) return;
     const Transform* t = transform();
     const Matrix4x4 world = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());

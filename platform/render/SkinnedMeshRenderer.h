@@ -10,7 +10,7 @@ class Model;
 
 // The person model posed from an Animator: its state's clip and time (a blend during a
 // transition) become a procedural pose every frame, after every LateUpdate (a frame that is
-// not drawn poses only a person holding something). The animator is
+// not drawn poses only the arms, and only of a person with hands to move). The animator is
 // m_animator, else the nearest one on this object or a parent; without one the person idles.
 // m_rightHand and m_leftHand, when set, are moved onto the hands each frame so that held
 // weapons follow: their forward runs along the arm towards the fingers.
