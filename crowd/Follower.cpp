@@ -173,7 +173,8 @@ void Follower::Move(const Vector3& moveTo, bool lookAtTarget, const Follower* fr
 
     const Vector3 pos = transform()->position();
     RaycastHit hit;
-    if (Physics::Raycast(pos, Vector3::down, hit, Mathf::Infinity, static_cast<int>(layerMask.value))) {
+    const bool overWalkable = Physics::Raycast(pos, Vector3::down, hit, Mathf::Infinity, static_cast<int>(layerMask.value));
+    if (overWalkable) {
         if (hit.distance > 0.15f) {
             // Off the walkable ground: fall back onto it before walking on.
             m_rb->AddForce(Physics::gravity() * 250.0f, ForceMode::Force);
@@ -183,7 +184,10 @@ void Follower::Move(const Vector3& moveTo, bool lookAtTarget, const Follower* fr
         }
         m_rb->AddForce(Vector3::up * 150.0f, ForceMode::Force);
     }
-    if (Physics::Raycast(pos, Vector3::down, hit, Mathf::Infinity, Physics::AllLayers) && hit.distance > 0.4f) {
+    // Over walkable ground at most 0.15 below, whatever lies under the member is nearer still,
+    // so it can be more than 0.4 below only where the first ray found no walkable ground.
+    if (!overWalkable && Physics::Raycast(pos, Vector3::down, hit, Mathf::Infinity, Physics::AllLayers) &&
+        hit.distance > 0.4f) {
         m_rb->AddForce(Physics::gravity() * 250.0f, ForceMode::Impulse);
         m_rb->SetDrag(2.0f);
         return;

@@ -39,6 +39,7 @@ void Transform::UpdateWorld() const {
         worldPosition_ = localPosition_;
     }
     worldDirty_ = false;
+    ++worldVersion_;
 }
 
 Vector3 Transform::position() const {

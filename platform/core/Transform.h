@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ public:
 
     // Set whenever the world pose changes; the engine's physics clears it after syncing.
     bool hasChanged = false;
+    // Moves on each time the world pose is worked out again after a change here or above,
+    // so a value made from it (a renderer's world box) is known to be current.
+    uint64_t worldVersion() const {
+        UpdateWorld();
+        return worldVersion_;
+    }
 
 private:
     friend class GameObject;
@@ -83,6 +90,7 @@ private:
     Vector3 localScale_{1, 1, 1};
 
     mutable bool worldDirty_ = true;
+    mutable uint64_t worldVersion_ = 0;
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};

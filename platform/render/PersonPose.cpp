@@ -58,6 +58,16 @@ PersonPose::Motion PersonPose::MotionOf(const AnimationClip* clip) {
     return Motion::Idle;
 }
 
+PersonPose::Motion PersonPose::MotionOf(const AnimationClip* clip, KnownMotion& known) {
+    if (!clip) return Motion::Idle;
+    if (clip != known.clip || clip->name != known.name) {
+        known.clip = clip;
+        known.name = clip->name;
+        known.motion = MotionOf(clip);
+    }
+    return known.motion;
+}
+
 PersonPose::Joints PersonPose::Evaluate(Motion motion, const AnimationClip* clip, float timeSeconds) {
     const float length = clip && clip->length > 0 ? clip->length : 1.0f;
     const bool loop = clip ? clip->loop : true;
@@ -179,9 +189,9 @@ PersonPose::Joints PersonPose::Blend(const Joints& a, const Joints& b, float wei
 }
 
 void PersonPose::Set(const AnimatorPose& pose, Bones bones) {
-    Joints current = Evaluate(MotionOf(pose.clip), pose.clip, pose.clipTime);
+    Joints current = Evaluate(MotionOf(pose.clip, current_), pose.clip, pose.clipTime);
     if (pose.previousClip && pose.weight < 1.0f) {
-        const Joints previous = Evaluate(MotionOf(pose.previousClip), pose.previousClip, pose.previousClipTime);
+        const Joints previous = Evaluate(MotionOf(pose.previousClip, previous_), pose.previousClip, pose.previousClipTime);
         current = Blend(previous, current, pose.weight);
     }
     Set(current, bones);

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/anim/AnimatorPose.h"
 #include "platform/core/Vector3.h"
 #include "platform/render/Matrix4x4.h"
@@ -62,6 +64,16 @@ public:
     Vector3 headCentre() const;
 
 private:
+    // MotionOf of the clip last seen in one place of the pose: the name is searched again
+    // only when another clip (or a clip renamed) comes there.
+    struct KnownMotion {
+        const AnimationClip* clip = nullptr;
+        std::string name;
+        Motion motion = Motion::Idle;
+    };
+    static Motion MotionOf(const AnimationClip* clip, KnownMotion& known);
+
+    KnownMotion current_, previous_;
     Joints joints_{};
     Matrix4x4 bones_[kPersonBoneCount];
     Quaternion rotations_[kPersonBoneCount];

@@ -63,6 +63,14 @@ const Material& Renderer::DrawMaterial(const Material& fallback) const {
 
 bool Renderer::BoundsOf(const Vector3& localMin, const Vector3& localMax, Vector3& min, Vector3& max) const {
     const Transform* t = transform();
+    const uint64_t version = t->worldVersion();
+    // Exact comparisons: the box is reused only where it would come out bit for bit the same.
+    auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    if (box_.valid && box_.worldVersion == version && same(box_.localMin, localMin) && same(box_.localMax, localMax)) {
+        min = box_.min;
+        max = box_.max;
+        return true;
+    }
     const Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
     const Vector3 c = (localMin + localMax) * 0.5f, e = (localMax - localMin) * 0.5f;
     const Vector3 wc = m.MultiplyPoint3x4(c);
@@ -71,5 +79,6 @@ bool Renderer::BoundsOf(const Vector3& localMin, const Vector3& localMax, Vector
         we[row] = std::fabs(m.at(row, 0)) * e.x + std::fabs(m.at(row, 1)) * e.y + std::fabs(m.at(row, 2)) * e.z;
     min = wc - we;
     max = wc + we;
+    box_ = {version, true, localMin, localMax, min, max};
     return true;
 }

@@ -57,7 +57,8 @@ public:
     int registryIndex = -1;  // slot in the RenderSystem's list, -1 when not drawn
 
 protected:
-    // The world box of a model-frame box under this object's transform.
+    // The world box of a model-frame box under this object's transform. Kept from the last
+    // frame while neither changed: most of a level stands still, and is culled every frame.
     bool BoundsOf(const Vector3& localMin, const Vector3& localMax, Vector3& min, Vector3& max) const;
     // The material to draw with, a fallback when none is set.
     const Material& DrawMaterial(const Material& fallback) const;
@@ -70,4 +71,10 @@ private:
     Ref<Material> instanceSource_;  // the shared material the copy was made from
     bool visible_ = false;
     bool drawnByCanvas_ = false;
+    struct WorldBox {
+        uint64_t worldVersion = 0;  // of the transform, when `valid`
+        bool valid = false;
+        Vector3 localMin, localMax, min, max;
+    };
+    mutable WorldBox box_;
 };
