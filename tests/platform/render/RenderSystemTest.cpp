@@ -90,6 +90,37 @@ TEST_F(RenderTest, VisibilityFollowsMovesAndTheEnabledFlag) {
     EXPECT_TRUE(r->isVisible());
 }
 
+// A cube standing just outside the view, under a parent at the origin, for frames on end
+// (its world box is kept from frame to frame), then brought into view by one change.
+struct ComeIntoViewCase {
+    const char* what;
+    void (*change)(Transform* parent, MeshRenderer* cube);
+};
+void PrintTo(const ComeIntoViewCase& c, std::ostream* os) { *os << c.what; }
+
+class ComeIntoViewTest : public RenderTest, public ::testing::WithParamInterface<ComeIntoViewCase> {};
+
+TEST_P(ComeIntoViewTest, AStillRendererIsCulledAgainAfterAnyChangeOfItsBox) {
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    GameObject* parent = GameObject::Create("Parent");
+    MeshRenderer* cube = MakeMesh("cube", {4.5f, 0, 0});
+    cube->transform()->SetParent(parent->transform());
+    Frames(3);
+    ASSERT_FALSE(cube->isVisible());
+    GetParam().change(parent->transform(), cube);
+    Frames(1);
+    EXPECT_TRUE(cube->isVisible());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ComeIntoViewTest,
+    ::testing::Values(
+        ComeIntoViewCase{"moved", [](Transform*, MeshRenderer* c) { c->transform()->SetLocalPosition({1, 0, 0}); }},
+        ComeIntoViewCase{"its parent moved", [](Transform* p, MeshRenderer*) { p->SetPosition({-4, 0, 0}); }},
+        ComeIntoViewCase{"its parent turned", [](Transform* p, MeshRenderer*) { p->SetEulerAngles({0, 90, 0}); }},
+        ComeIntoViewCase{"its parent shrank", [](Transform* p, MeshRenderer*) { p->SetLocalScale({0.5f, 0.5f, 0.5f}); }},
+        ComeIntoViewCase{"grown", [](Transform*, MeshRenderer* c) { c->transform()->SetLocalScale({4, 4, 4}); }},
+        ComeIntoViewCase{"a bigger model", [](Transform*, MeshRenderer* c) { c->SetMesh("plane"); }}));
+
 TEST_F(RenderTest, NothingIsVisibleWithoutACamera) {
     MeshRenderer* r = MakeMesh("cube", {0, 0, 0});
     Frames(1);
