@@ -125,6 +125,10 @@ void Scene::RunStarts() {
     // Start runs once, just before a behaviour's first update, and only while it is enabled.
     // A behaviour started here that enables another sees it started at the next boundary.
     if (startQueue_.empty() || !startRefs_.empty()) return;  // a Start inside a Start: the next boundary
+    // Usually only behaviours of inactive objects wait here, and then nothing changes.
+    if (std::none_of(startQueue_.begin(), startQueue_.end(),
+                     [](const Behaviour* b) { return b->IsDestroyRequested() || b->isActiveAndEnabled(); }))
+        return;
     startBatch_.swap(startQueue_);
     startRefs_.assign(startBatch_.begin(), startBatch_.end());
     startBatch_.clear();
