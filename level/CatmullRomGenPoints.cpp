@@ -1,5 +1,7 @@
 #include "level/CatmullRomGenPoints.h"
 
+#include <algorithm>
+
 #include "level/LevelPart.h"
 #include "level/Target.h"
 #include "platform/content/ContentCheck.h"
@@ -38,6 +40,7 @@ void CatmullRomGenPoints::GenWay() {
     Transform* root = transform();
     CheckPoints(root);
     m_points.clear();
+    segmentEnds_.clear();
     m_div = 0;
     m_length = 0.0f;
     const int n = root->childCount();
@@ -62,6 +65,8 @@ void CatmullRomGenPoints::GenWay() {
             m_points.push_back(GetCatmullRomPosition(static_cast<float>(i) / static_cast<float>(m_div), p0, p1, p2, p3));
     }
     m_length = CalcLength(m_points);
+    float end = 0.0f;
+    for (size_t i = 1; i < m_points.size(); ++i) segmentEnds_.push_back(end += Vector3::Distance(m_points[i - 1], m_points[i]));
 }
 
 Vector3 CatmullRomGenPoints::GetPosByDist(float distance) const {
@@ -69,14 +74,13 @@ Vector3 CatmullRomGenPoints::GetPosByDist(float distance) const {
         Debug::LogError("Way not calculated");
         return Vector3::zero;
     }
-    float a = 0.0f;
-    for (size_t i = 1; i < m_points.size(); ++i) {
-        const float s = Vector3::Distance(m_points[i - 1], m_points[i]);
-        if (distance <= a + s || i + 1 == m_points.size())
-            return Vector3::Lerp(m_points[i - 1], m_points[i], (distance - a) / s);
-        a += s;
-    }
-    return Vector3::zero;
+    if (m_points.size() < 2) return Vector3::zero;
+    // The first segment whose end reaches the distance; past the end (or no number), the last.
+    size_t i = segmentEnds_.size();
+    if (distance <= segmentEnds_.back())
+        i = static_cast<size_t>(std::lower_bound(segmentEnds_.begin(), segmentEnds_.end(), distance) - segmentEnds_.begin()) + 1;
+    const float start = i > 1 ? segmentEnds_[i - 2] : 0.0f;
+    return Vector3::Lerp(m_points[i - 1], m_points[i], (distance - start) / Vector3::Distance(m_points[i - 1], m_points[i]));
 }
 
 Vector3 CatmullRomGenPoints::GetCatmullRomPosition(float t, const Vector3& p0, const Vector3& p1, const Vector3& p2,

@@ -36,4 +36,9 @@ public:
     float m_length = 0.0f;
     std::vector<Vector3> m_points;
     bool isPoinstSet = false;
+
+private:
+    // Arc length at the end of each segment of m_points (summed in order, as GetPosByDist
+    // measured it by walking the way), so the camera finds its segment without the walk.
+    std::vector<float> segmentEnds_;
 };

@@ -87,6 +87,22 @@ TEST_F(WayTest, ABentWayPassesThroughItsInnerPointsWithoutDoubledJoints) {
     EXPECT_GT(way->GetWayLength(), Vector3::Distance(points[1], points[3]));
 }
 
+TEST_F(WayTest, EverySampleOfABentWayIsAtItsArcLengthAndHalfwayIsBetweenNeighbours) {
+    CatmullRomGenPoints* way = Way({{0, 0, -4}, {0, 0, 0}, {0, 0, 8}, {6, 0, 14}, {6, 0, 22}});
+    way->GenWay();
+    const std::vector<Vector3>& samples = way->m_points;
+    ASSERT_EQ(samples.size(), 25u);
+    float along = 0.0f;
+    for (size_t k = 0; k < samples.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(way->GetPosByDist(along), samples[k]);
+        if (k + 1 == samples.size()) break;
+        const float segment = Vector3::Distance(samples[k], samples[k + 1]);
+        EXPECT_EQ(way->GetPosByDist(along + segment * 0.5f), Vector3::Lerp(samples[k], samples[k + 1], 0.5f));
+        along += segment;
+    }
+}
+
 TEST_F(WayTest, AThreePointWayIsLaidOnItsStageOnce) {
     GameObject* stage = GameObject::Create("Stage");
     auto* part = stage->AddComponent<LevelPart>();
