@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/core/Debug.h"
+#include "platform/physics/DirectionTableHullShape.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
 
@@ -68,19 +69,21 @@ const std::vector<Vector3>& MeshCollider::ModelHull() const {
     return modelHull_;
 }
 
-std::vector<Vector3> MeshCollider::ScaledPoints(const Vector3& scale) const {
-    std::vector<Vector3> out = m_points;
-    if (out.empty()) out = ModelHull();
+std::vector<Vector3> MeshCollider::Corners() const {
+    if (!m_points.empty()) return m_points;
+    std::vector<Vector3> out = ModelHull();
     if (out.empty()) out = BoxCorners(Vector3::one * -0.5f, Vector3::one * 0.5f);
+    return out;
+}
+
+std::vector<Vector3> MeshCollider::ScaledPoints(const Vector3& scale) const {
+    std::vector<Vector3> out = Corners();
     for (Vector3& p : out) p = Vector3::Scale(p, scale);
     return out;
 }
 
 btCollisionShape* MeshCollider::CreateShape(const Vector3& scale) const {
-    const std::vector<Vector3> pts = ScaledPoints(scale);
-    auto* hull = new btConvexHullShape();
-    for (const Vector3& p : pts) hull->addPoint(btVector3(p.x, p.y, p.z), false);
-    hull->recalcLocalAabb();
+    auto* hull = new DirectionTableHullShape(Corners(), scale);
     hull->setMargin(kHullMargin);
     return hull;
 }

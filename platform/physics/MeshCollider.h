@@ -24,6 +24,8 @@ protected:
                       float& distance, Vector3& normal) const override;
 
 private:
+    // The hull's points in the object's frame: m_points, else the model's hull, else a unit cube.
+    std::vector<Vector3> Corners() const;
     std::vector<Vector3> ScaledPoints(const Vector3& scale) const;
     // The corners of the model's hull in its frame, found on first use; empty without a model.
     const std::vector<Vector3>& ModelHull() const;
