@@ -59,4 +59,5 @@ private:
     HandleTable::Handle handle_;
     int instanceId_;
     bool destroyRequested_ = false;
+    bool freeing_ = false;  // taken by the end-of-frame flush that frees it (Scene::FlushDestroyed)
 };

@@ -1,7 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/ComponentCast.h"
@@ -191,7 +191,10 @@ void Scene::FlushDestroyed() {
     if (pendingDestroy_.empty()) return;
     std::vector<GameObject*> deadObjects;
     std::vector<Component*> deadComponents;
-    std::unordered_set<const Object*> dead;
+    // Whether an object dies in this flush is a flag on it (Object::freeing_), not a set: the
+    // lists below are filtered by it, and something dies in most frames of a fight.
+    auto dead = [](const Object* o) { return o->freeing_; };
+    auto take = [](Object* o) { return !std::exchange(o->freeing_, true); };  // false if taken already
 
     auto farewell = [&](Behaviour* b) {
         if (b->enableDelivered_) {
@@ -205,23 +208,23 @@ void Scene::FlushDestroyed() {
         std::vector<Object*> batch;
         batch.swap(pendingDestroy_);
         for (Object* o : batch) {
-            if (dead.count(o)) continue;
+            if (dead(o)) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 std::vector<GameObject*> subtree{go};
                 for (size_t i = 0; i < subtree.size(); ++i)
                     for (Transform* child : subtree[i]->transform_->children()) subtree.push_back(child->gameObject());
                 for (GameObject* g : subtree) {
-                    if (!dead.insert(g).second) continue;
+                    if (!take(g)) continue;
                     deadObjects.push_back(g);
                     // A farewell may add components to this object: walk a copy.
                     std::vector<Component*> parts;
                     for (auto& c : g->components_) parts.push_back(c.get());
-                    for (Component* c : parts) dead.insert(c);
+                    for (Component* c : parts) take(c);
                     for (Component* c : parts)
                         if (auto* b = ComponentCast<Behaviour>(c)) farewell(b);
                 }
             } else if (auto* c = dynamic_cast<Component*>(o)) {
-                if (!dead.insert(c).second) continue;
+                if (!take(c)) continue;
                 deadComponents.push_back(c);
                 if (auto* b = ComponentCast<Behaviour>(c)) farewell(b);
             }
@@ -230,9 +233,9 @@ void Scene::FlushDestroyed() {
 
     // Components added by a farewell die with their object too.
     for (GameObject* g : deadObjects)
-        for (auto& c : g->components_) dead.insert(c.get());
+        for (auto& c : g->components_) take(c.get());
 
-    auto isDead = [&](Behaviour* b) { return dead.count(b) != 0; };
+    auto isDead = [](const Behaviour* b) { return b->freeing_; };
     std::erase_if(updateList_, isDead);
     std::erase_if(fixedList_, isDead);
     std::erase_if(lateList_, isDead);
@@ -240,13 +243,13 @@ void Scene::FlushDestroyed() {
     std::erase_if(startQueue_, isDead);
 
     for (Component* c : deadComponents)
-        if (!dead.count(c->gameObject())) c->gameObject()->RemoveComponent(c);
+        if (!dead(c->gameObject())) c->gameObject()->RemoveComponent(c);
 
     // Detach the topmost dead objects from the living hierarchy, then free them all.
     for (GameObject* g : deadObjects) {
         Transform* t = g->transform_;
         Transform* parent = t->parent();
-        if (parent && dead.count(parent->gameObject())) continue;
+        if (parent && dead(parent->gameObject())) continue;
         if (parent) {
             auto& siblings = parent->children_;
             siblings.erase(std::find(siblings.begin(), siblings.end(), t));
@@ -254,5 +257,5 @@ void Scene::FlushDestroyed() {
             RemoveRoot(t);
         }
     }
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& g) { return dead.count(g.get()) != 0; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->freeing_; });
 }
