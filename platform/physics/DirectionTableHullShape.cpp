@@ -12,9 +12,11 @@ constexpr double kUnit = 0x1p-24;  // float's unit roundoff
 // Relative error of a float dot product of three terms, ((x*vx + y*vy) + z*vz): at most
 // gamma(3) = 3u / (1 - 3u) of the sum of the terms' sizes.
 constexpr double kFloatDotError = 3.0 * kUnit / (1.0 - 3.0 * kUnit);
-// Scales, directions and corners outside these go to the plain pass: the table's error bounds
-// assume no underflow, and Bullet's pass starts from a dot product of -1e18.
-constexpr double kSmallest = 1e-10, kLargest = 1e4;
+// Corners, scales and directions whose sizes (when not 0) fall outside these go to the plain
+// pass: the table's error bounds need every product of a scaled corner and a direction to be
+// a normal float (at least 1e-8 * 1e-8 * 1e-18 = 1e-34), and Bullet's pass starts from a dot
+// product of -1e18.
+constexpr double kSmallestSize = 1e-8, kSmallestDirection = 1e-18, kLargest = 1e4;
 
 // The dot product exactly as btVector3::maxDot forms it.
 inline float FloatDot(const btVector3& p, const btVector3& w) {
@@ -24,7 +26,7 @@ inline float FloatDot(const btVector3& p, const btVector3& w) {
     return (a + b) + c;
 }
 
-bool InRange(double v) { return v == 0.0 || (std::fabs(v) >= kSmallest && std::fabs(v) <= kLargest); }
+bool InRange(double v, double smallest) { return v == 0.0 || (std::fabs(v) >= smallest && std::fabs(v) <= kLargest); }
 
 // The unit direction of the point (a, b) of a face: `axis` is the face's axis, `sign` its side.
 void FacePoint(int axis, int sign, double a, double b, double out[3]) {
@@ -144,9 +146,10 @@ DirectionTableHullShape::DirectionTableHullShape(const std::vector<Vector3>& cor
         addPoint(btVector3(p.x, p.y, p.z), false);
     }
     recalcLocalAabb();
-    bool tabled = corners_ >= kMinPointsForTable && InRange(scale.x) && InRange(scale.y) && InRange(scale.z);
+    bool tabled = corners_ >= kMinPointsForTable && InRange(scale.x, kSmallestSize) && InRange(scale.y, kSmallestSize) &&
+                  InRange(scale.z, kSmallestSize);
     for (const Vector3& c : corners)
-        for (int k = 0; k < 3 && tabled; ++k) tabled = std::isfinite(c[k]) && InRange(c[k]);
+        for (int k = 0; k < 3 && tabled; ++k) tabled = std::isfinite(c[k]) && InRange(c[k], kSmallestSize);
     if (tabled) table_ = TableFor(corners);
 }
 
@@ -155,8 +158,8 @@ btVector3 DirectionTableHullShape::localGetSupportingVertexWithoutMargin(const b
     const btVector3 w = direction * m_localScaling;
     const double x = double(w.x()) * scale_.x(), y = double(w.y()) * scale_.y(), z = double(w.z()) * scale_.z();
     const double lengthSquared = x * x + y * y + z * z;
-    const bool tabled = table_ && m_unscaledPoints.size() == corners_ && InRange(w.x()) && InRange(w.y()) &&
-                        InRange(w.z()) && lengthSquared >= kSmallest * kSmallest;
+    const bool tabled = table_ && m_unscaledPoints.size() == corners_ && InRange(w.x(), kSmallestDirection) &&
+                        InRange(w.y(), kSmallestDirection) && InRange(w.z(), kSmallestDirection) && lengthSquared > 0.0;
     if (!tabled) return btConvexHullShape::localGetSupportingVertexWithoutMargin(direction);
     const size_t cell = static_cast<size_t>(CellOf(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
     const int32_t* candidate = table_->candidates.data() + table_->cellStart[cell];
