@@ -29,6 +29,7 @@ namespace {
 // The six planes of a view, from its view-projection matrix; inside is positive.
 struct Frustum {
     float planes[6][4];
+    bool towardsMax[6][3];  // which corner of a box lies furthest inside each plane, per axis
 
     explicit Frustum(const Matrix4x4& m) {
         for (int i = 0; i < 3; ++i)
@@ -36,12 +37,15 @@ struct Frustum {
                 float* p = planes[i * 2 + side];
                 const float sign = side == 0 ? 1.0f : -1.0f;
                 for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(i, c);
+                for (int c = 0; c < 3; ++c) towardsMax[i * 2 + side][c] = p[c] >= 0;
             }
     }
 
     bool Touches(const Vector3& min, const Vector3& max) const {
-        for (const auto& p : planes) {
-            const Vector3 far{p[0] >= 0 ? max.x : min.x, p[1] >= 0 ? max.y : min.y, p[2] >= 0 ? max.z : min.z};
+        for (int k = 0; k < 6; ++k) {
+            const float* p = planes[k];
+            const bool* up = towardsMax[k];
+            const Vector3 far{up[0] ? max.x : min.x, up[1] ? max.y : min.y, up[2] ? max.z : min.z};
             if (p[0] * far.x + p[1] * far.y + p[2] * far.z + p[3] < 0) return false;
         }
         return true;
