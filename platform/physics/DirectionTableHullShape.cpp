@@ -12,11 +12,12 @@ constexpr double kUnit = 0x1p-24;  // float's unit roundoff
 // Relative error of a float dot product of three terms, ((x*vx + y*vy) + z*vz): at most
 // gamma(3) = 3u / (1 - 3u) of the sum of the terms' sizes.
 constexpr double kFloatDotError = 3.0 * kUnit / (1.0 - 3.0 * kUnit);
-// Corners, scales and directions whose sizes (when not 0) fall outside these go to the plain
-// pass: the table's error bounds need every product of a scaled corner and a direction to be
-// a normal float (at least 1e-8 * 1e-8 * 1e-18 = 1e-34), and Bullet's pass starts from a dot
-// product of -1e18.
-constexpr double kSmallestSize = 1e-8, kSmallestDirection = 1e-18, kLargest = 1e4;
+// Shapes and queries outside these go to the plain pass. Corners, scales and directions of at
+// most kLargest keep every dot product far above Bullet's starting value of -1e18. A scale of
+// at least kSmallestScale (or 0) and a direction whose image in the unscaled frame is at least
+// kShortestImage long bound what rounding below float's normal range can add (products of a
+// few 2^-150 each) to kTinyError of the image's length.
+constexpr double kLargest = 1e4, kSmallestScale = 1e-8, kShortestImage = 1e-20, kTinyError = 1e-22;
 
 // The dot product exactly as btVector3::maxDot forms it.
 inline float FloatDot(const btVector3& p, const btVector3& w) {
@@ -26,7 +27,7 @@ inline float FloatDot(const btVector3& p, const btVector3& w) {
     return (a + b) + c;
 }
 
-bool InRange(double v, double smallest) { return v == 0.0 || (std::fabs(v) >= smallest && std::fabs(v) <= kLargest); }
+bool SmallEnough(double v) { return std::fabs(v) <= kLargest; }  // false for NaN too
 
 // The unit direction of the point (a, b) of a face: `axis` is the face's axis, `sign` its side.
 void FacePoint(int axis, int sign, double a, double b, double out[3]) {
@@ -72,7 +73,7 @@ struct DirectionTableHullShape::Table {
         // rounding of Bullet's dot products and of the scaled corners, each at most
         // (gamma(3) (1 + u) + u) |u| (the sum of the largest |x|, |y|, |z|).
         const double allowed =
-            2.0 * (kFloatDotError * (1.0 + kUnit) + kUnit) * reach * (1.0 + 1e-6) + 1e-9 * radius + 1e-28;
+            2.0 * (kFloatDotError * (1.0 + kUnit) + kUnit) * reach * (1.0 + 1e-6) + 1e-9 * radius + 2.0 * kTinyError;
         // Every unit direction of a cell lies within this distance of the cell's centre: the
         // map from a face point to its unit direction shrinks distances, and the cell's half
         // diagonal is sqrt(2) / kCells; the rest is for directions a query's float rounding
@@ -146,10 +147,10 @@ DirectionTableHullShape::DirectionTableHullShape(const std::vector<Vector3>& cor
         addPoint(btVector3(p.x, p.y, p.z), false);
     }
     recalcLocalAabb();
-    bool tabled = corners_ >= kMinPointsForTable && InRange(scale.x, kSmallestSize) && InRange(scale.y, kSmallestSize) &&
-                  InRange(scale.z, kSmallestSize);
+    auto scaleFits = [](float s) { return s == 0.0f || (std::fabs(s) >= kSmallestScale && SmallEnough(s)); };
+    bool tabled = corners_ >= kMinPointsForTable && scaleFits(scale.x) && scaleFits(scale.y) && scaleFits(scale.z);
     for (const Vector3& c : corners)
-        for (int k = 0; k < 3 && tabled; ++k) tabled = std::isfinite(c[k]) && InRange(c[k], kSmallestSize);
+        for (int k = 0; k < 3 && tabled; ++k) tabled = SmallEnough(c[k]);
     if (tabled) table_ = TableFor(corners);
 }
 
@@ -158,8 +159,8 @@ btVector3 DirectionTableHullShape::localGetSupportingVertexWithoutMargin(const b
     const btVector3 w = direction * m_localScaling;
     const double x = double(w.x()) * scale_.x(), y = double(w.y()) * scale_.y(), z = double(w.z()) * scale_.z();
     const double lengthSquared = x * x + y * y + z * z;
-    const bool tabled = table_ && m_unscaledPoints.size() == corners_ && InRange(w.x(), kSmallestDirection) &&
-                        InRange(w.y(), kSmallestDirection) && InRange(w.z(), kSmallestDirection) && lengthSquared > 0.0;
+    const bool tabled = table_ && m_unscaledPoints.size() == corners_ && SmallEnough(w.x()) && SmallEnough(w.y()) &&
+                        SmallEnough(w.z()) && lengthSquared >= kShortestImage * kShortestImage;
     if (!tabled) return btConvexHullShape::localGetSupportingVertexWithoutMargin(direction);
     const size_t cell = static_cast<size_t>(CellOf(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
     const int32_t* candidate = table_->candidates.data() + table_->cellStart[cell];

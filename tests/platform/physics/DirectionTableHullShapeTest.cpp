@@ -96,6 +96,7 @@ TEST_P(DirectionTableHullTest, EverySupportPointIsBulletsOwn) {
             if (i % 8 == 3) d = btVector3(0, 0, 0), d[i % 3] = i % 16 < 8 ? 1.0f : -1.0f;  // along an axis
             if (i % 16 == 5) d *= 1e-6f;                 // short
             if (i % 16 == 9) d[i % 3] *= 1e-15f;         // nearly along a face of the cube
+            if (i % 16 == 11) d[(i + 1) % 3] *= 1e-30f;  // a component below what products keep normal
             if (i == 7) d = btVector3(0, 0, 0);          // none at all
             const btVector3 got = table.localGetSupportVertexWithoutMarginNonVirtual(d);
             const btVector3 want = plain->localGetSupportVertexWithoutMarginNonVirtual(d);
