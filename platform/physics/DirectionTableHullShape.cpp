@@ -68,10 +68,10 @@ struct DirectionTableHullShape::Table {
             reach += largest;
         }
         for (const Vector3& c : corners) radius = std::max(radius, std::sqrt(double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z));
-        // Along a unit direction u of the unscaled frame, a corner can be the float answer
-        // only if its exact dot product with u comes within this of the best one: twice the
-        // rounding of Bullet's dot products and of the scaled corners, each at most
-        // (gamma(3) (1 + u) + u) |u| (the sum of the largest |x|, |y|, |z|).
+        // Along a unit direction of the unscaled frame, a corner can be the float answer only
+        // if its exact dot product comes within this of the best one: twice what rounding the
+        // scaled corners and Bullet's dot products can move one by, at most
+        // (gamma(3) (1 + 2^-24) + 2^-24) times the sum of the largest |x|, |y| and |z|.
         const double allowed =
             2.0 * (kFloatDotError * (1.0 + kUnit) + kUnit) * reach * (1.0 + 1e-6) + 1e-9 * radius + 2.0 * kTinyError;
         // Every unit direction of a cell lies within this distance of the cell's centre: the

@@ -14,8 +14,8 @@
 // dot products) allowed for. A query reads its cell and takes, of those corners, the one with
 // the greatest float dot product (the first of equal ones), as Bullet's pass does: the answer
 // is btConvexHullShape's, bit for bit, so a dropped coin rolls as it did, for a fraction of the
-// cost. The table belongs to the unscaled corners, so hulls of one model share it at any scale
-// (a glowing coin's collider is made again as its glow pulses).
+// cost. The table belongs to the unscaled corners, so the hulls of one model share it whatever
+// scale each collider has (every coin's glow has its own).
 //
 // The shape has its own type (CUSTOM_POLYHEDRAL_SHAPE_TYPE, still polyhedral) so that Bullet
 // asks it through the virtual call instead of its built-in pass; everything else (margin, box,
