@@ -98,6 +98,7 @@ void DestructibleObject::Start() {
     // The object's own look decides whether it is on screen, never its bar, which hides
     // until the first hit: look before the bar exists.
     if (!m_renderer) m_renderer = Ref<Renderer>(GetComponentInChildren<Renderer>());
+    if (m_renderer) m_renderer->WatchVisibility();  // read every fixed step, also when nothing is drawn
     if (!m_curHealthBar)
         m_curHealthBar = Ref<HealthBarImg>(HealthBarImg::Create(gameObject(), m_healthBarYOffset, true, true, transform()));
     if (m_coinAmount <= 0) m_coinAmount = 1;

@@ -52,21 +52,22 @@ struct Frustum {
     }
 };
 
+// Lists whose items know their place (`index`: registryIndex, or a renderer's watchIndex).
 template <class T>
-void AddTo(std::vector<T*>& list, T* item) {
-    if (item->registryIndex >= 0) return;
-    item->registryIndex = static_cast<int>(list.size());
+void AddTo(std::vector<T*>& list, T* item, int T::*index = &T::registryIndex) {
+    if (item->*index >= 0) return;
+    item->*index = static_cast<int>(list.size());
     list.push_back(item);
 }
 
 template <class T>
-void RemoveFrom(std::vector<T*>& list, T* item) {
-    const int i = item->registryIndex;
+void RemoveFrom(std::vector<T*>& list, T* item, int T::*index = &T::registryIndex) {
+    const int i = item->*index;
     if (i < 0 || i >= static_cast<int>(list.size()) || list[static_cast<size_t>(i)] != item) return;
     list[static_cast<size_t>(i)] = list.back();
-    list[static_cast<size_t>(i)]->registryIndex = i;
+    list[static_cast<size_t>(i)]->*index = i;
     list.pop_back();
-    item->registryIndex = -1;
+    item->*index = -1;
 }
 
 bool UsesBackground(const Renderer& r) {
@@ -91,7 +92,7 @@ RenderSystem::RenderSystem(std::unique_ptr<GameWindow> window, std::unique_ptr<R
 }
 
 RenderSystem::~RenderSystem() {
-    for (Renderer* r : renderers_) r->registryIndex = -1;
+    for (Renderer* r : renderers_) r->registryIndex = r->watchIndex = -1;
     for (Camera* c : cameras_) c->registryIndex = -1;
     for (Light* l : lights_) l->registryIndex = -1;
     backend_.reset();  // its GL objects go while the window's context still exists
@@ -110,8 +111,43 @@ void RenderSystem::RegisterExisting() {
         if (l->isActiveAndEnabled()) Add(l);
 }
 
-void RenderSystem::Add(Renderer* renderer) { AddTo(renderers_, renderer); }
-void RenderSystem::Remove(Renderer* renderer) { RemoveFrom(renderers_, renderer); }
+void RenderSystem::Add(Renderer* renderer) {
+    if (renderer->registryIndex >= 0) return;
+    AddTo(renderers_, renderer);
+    renderer->joinedAfterFrame = framesBuilt_;
+    if (renderer->visibilityWatched()) AddTo(watched_, renderer, &Renderer::watchIndex);
+    if (renderer->drawnByCanvas()) drawnByCanvas_.push_back(renderer);  // still marked from before it left
+}
+
+void RenderSystem::Remove(Renderer* renderer) {
+    RemoveFrom(renderers_, renderer);
+    RemoveFrom(watched_, renderer, &Renderer::watchIndex);
+    std::erase(drawnByCanvas_, renderer);
+}
+
+bool RenderSystem::Watch(Renderer* renderer, bool lastKnown) {
+    if (renderer->registryIndex < 0) return lastKnown;
+    AddTo(watched_, renderer, &Renderer::watchIndex);
+    // A renderer that joined since the last frame was built has not been seen yet.
+    if (lastFrameSawAll_ || renderer->joinedAfterFrame == framesBuilt_) return lastKnown;
+    return renderer->drawnByCanvas() || SeenByLastViews(*renderer);
+}
+
+bool RenderSystem::SeenByLastViews(const Renderer& r) const {
+    const int layerBit = 1 << (r.gameObject()->layer & 31);
+    bool boxKnown = false, hasBox = false;
+    Vector3 min, max;
+    for (const View& view : lastViews_) {
+        if ((view.cullingMask & layerBit) == 0) continue;
+        if (UsesBackground(r)) return true;
+        if (!boxKnown) {
+            hasBox = r.GetWorldBounds(min, max);
+            boxKnown = true;
+        }
+        if (hasBox && Frustum(view.viewProjection).Touches(min, max)) return true;
+    }
+    return false;
+}
 void RenderSystem::Add(Camera* camera) { AddTo(cameras_, camera); }
 void RenderSystem::Remove(Camera* camera) { RemoveFrom(cameras_, camera); }
 void RenderSystem::Add(Light* light) { AddTo(lights_, light); }
@@ -222,10 +258,11 @@ void RenderSystem::BuildFrame(const UiDrawList* ui) {
         break;
     }
 
-    for (Renderer* r : renderers_) {
-        r->SetVisible(false);
-        r->SetDrawnByCanvas(false);
-    }
+    // A frame nobody draws works out only the visibility someone reads.
+    const std::vector<Renderer*>& culled = record ? renderers_ : watched_;
+    for (Renderer* r : culled) r->SetVisible(false);
+    for (Renderer* r : drawnByCanvas_) r->SetDrawnByCanvas(false);
+    drawnByCanvas_.clear();
     if (ui) BuildCanvasScenes(*ui);
 
     // Cameras by depth, lowest first; equal depths keep the order they were enabled in.
@@ -237,6 +274,7 @@ void RenderSystem::BuildFrame(const UiDrawList* ui) {
         drawOrder_.insert(at, c);
     }
 
+    lastViews_.clear();
     for (Camera* cam : drawOrder_) {
         const Transform* ct = cam->transform();
         DrawCamera dc;
@@ -245,10 +283,12 @@ void RenderSystem::BuildFrame(const UiDrawList* ui) {
         dc.position = ct->position();
         dc.clearColor = cam->clearFlags() == CameraClearFlags::SolidColor;
         dc.background = cam->backgroundColor();
-        const Frustum frustum(dc.projection * dc.view);
+        const Matrix4x4 viewProjection = dc.projection * dc.view;
+        const Frustum frustum(viewProjection);
         const int mask = cam->cullingMask();
+        lastViews_.push_back({viewProjection, mask});
         emitter_.Begin(dc.position, ct->rotation());
-        for (Renderer* r : renderers_) {
+        for (Renderer* r : culled) {
             if (r->drawnByCanvas() || (mask & (1 << (r->gameObject()->layer & 31))) == 0) continue;
             Vector3 min, max;
             if (!UsesBackground(*r)) {
@@ -266,6 +306,8 @@ void RenderSystem::BuildFrame(const UiDrawList* ui) {
         emitter_.End(list_, dc);
         list_.cameras.push_back(dc);
     }
+    ++framesBuilt_;
+    lastFrameSawAll_ = record;
 }
 
 void RenderSystem::CanvasView(const UiSceneObject& object, int screenWidth, int screenHeight, DrawCamera& view) const {
@@ -318,6 +360,7 @@ void RenderSystem::BuildCanvasScenes(const UiDrawList& ui) {
             // Freed since the layout, or a renderer that is off: nothing to draw.
             auto* r = ComponentCast<Renderer>(objects[k].renderer.get());
             if (!r || r->registryIndex < 0 || !r->isActiveAndEnabled()) continue;
+            if (!r->drawnByCanvas()) drawnByCanvas_.push_back(r);
             r->SetDrawnByCanvas(true);
             r->SetVisible(true);
             if (backend_->wantsDrawList()) r->Emit(emitter_);

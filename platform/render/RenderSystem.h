@@ -23,8 +23,9 @@ struct UiSceneObject;
 // (isVisible), builds the frame's draw list with one instanced batch per mesh, program and
 // pass, hands it to the backend with the UI on top (the renderers under screen-space canvases
 // drawn in their places among the UI's elements), takes the screenshots that are due and
-// presents the window. Headless it works out visibility and moves the held weapons, and
-// builds the draw list only for a backend that wants one (RenderBackend::wantsDrawList).
+// presents the window. Headless it moves the held weapons, works out visibility only for the
+// renderers whose isVisible someone reads (Renderer::WatchVisibility), and builds the draw
+// list only for a backend that wants one (RenderBackend::wantsDrawList).
 class RenderSystem final : public EngineSubsystem {
 public:
     static constexpr int kDefaultWidth = 540;
@@ -49,6 +50,10 @@ public:
     void Remove(Camera* camera);
     void Add(Light* light);
     void Remove(Light* light);
+    // Starts keeping the renderer's visibility up in frames nobody draws (Renderer::isVisible
+    // calls it). Its visibility now: as the last frame's views saw it, else `lastKnown` when
+    // that frame worked it out already or the renderer joined since.
+    bool Watch(Renderer* renderer, bool lastKnown);
     Camera* mainCamera() const;
     int rendererCount() const { return static_cast<int>(renderers_.size()); }
 
@@ -88,6 +93,13 @@ private:
     void BuildCanvasScenes(const UiDrawList& ui);
     void CanvasView(const UiSceneObject& object, int screenWidth, int screenHeight, DrawCamera& view) const;
     void TakeScreenshots();
+    // In a view of the last frame: a camera whose mask takes its layer and whose frustum its box touches.
+    bool SeenByLastViews(const Renderer& r) const;
+
+    struct View {
+        Matrix4x4 viewProjection;
+        int cullingMask = 0;
+    };
 
     std::unique_ptr<GameWindow> window_;
     std::unique_ptr<RenderBackend> backend_;
@@ -98,6 +110,11 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<Camera*> drawOrder_;
+    std::vector<Renderer*> watched_;        // renderers whose visibility is kept up in every frame
+    std::vector<Renderer*> drawnByCanvas_;  // renderers the last frame's canvases drew
+    std::vector<View> lastViews_;           // the cameras of the last frame, by depth
+    uint64_t framesBuilt_ = 0;
+    bool lastFrameSawAll_ = false;          // the last frame worked out every renderer's visibility
     DrawEmitter emitter_;
     DrawList list_;
     double buildMilliseconds_ = 0;

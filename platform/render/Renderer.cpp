@@ -26,6 +26,19 @@ void Renderer::OnDisable() {
     visible_ = false;
 }
 
+void Renderer::WatchVisibility() const {
+    if (visibilityWatched_) return;
+    if (registryIndex < 0) visibilityWatched_ = true;  // joins the watched list when it is drawn
+    else StartWatching();
+}
+
+bool Renderer::StartWatching() const {
+    visibilityWatched_ = true;
+    if (Engine* e = Engine::CurrentOrNull())
+        if (auto* rs = e->GetSubsystem<RenderSystem>()) visible_ = rs->Watch(const_cast<Renderer*>(this), visible_);
+    return visible_;
+}
+
 Material* Renderer::sharedMaterial() const {
     // Content and the cloner write m_material directly; a copy of an older material is stale.
     if (instance_ && instanceSource_ == m_material) return instance_.get();

@@ -30,9 +30,12 @@ public:
     Material* material();
     void SetMaterial(Material* value) { SetSharedMaterial(value); }
 
-    // Inside the view of an enabled camera in the last drawn frame, or drawn by its canvas
-    // (kept up headless too).
-    bool isVisible() const { return visible_; }
+    // Inside the view of an enabled camera in the last frame, or drawn by its canvas. In frames
+    // nobody draws it is worked out only for renderers someone watches: the first call starts
+    // watching (answering from the last frame's views), as does WatchVisibility.
+    bool isVisible() const { return visibilityWatched_ || registryIndex < 0 ? visible_ : StartWatching(); }
+    // Keeps isVisible up from the end of this frame on, also in frames nobody draws.
+    void WatchVisibility() const;
 
     // A soft round shadow under the object, this wide (0: none).
     float shadowRadius() const { return m_shadowRadius; }
@@ -55,6 +58,9 @@ public:
     bool drawnByCanvas() const { return drawnByCanvas_; }
     void SetDrawnByCanvas(bool value) { drawnByCanvas_ = value; }
     int registryIndex = -1;  // slot in the RenderSystem's list, -1 when not drawn
+    int watchIndex = -1;     // slot in its list of renderers whose visibility is watched
+    uint64_t joinedAfterFrame = 0;  // frames the RenderSystem had built when this one joined
+    bool visibilityWatched() const { return visibilityWatched_; }
 
 protected:
     // The world box of a model-frame box under this object's transform. Kept from the last
@@ -69,8 +75,11 @@ protected:
 private:
     std::unique_ptr<Material> instance_;
     Ref<Material> instanceSource_;  // the shared material the copy was made from
-    bool visible_ = false;
+    bool StartWatching() const;
+
+    mutable bool visible_ = false;
     bool drawnByCanvas_ = false;
+    mutable bool visibilityWatched_ = false;
     struct WorldBox {
         uint64_t worldVersion = 0;  // of the transform, when `valid`
         bool valid = false;

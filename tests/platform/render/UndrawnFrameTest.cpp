@@ -148,4 +148,67 @@ TEST(UndrawnFrameTest, TheGameSeesWhatADrawnFrameShowsWithoutAnyDrawListBeingMad
     EXPECT_TRUE(drawn[10].drawnByCanvas[6]);
 }
 
+// A box that counts how often the engine asks where it is, which is what culling costs.
+class CountedBox : public Renderer {
+public:
+    bool GetWorldBounds(Vector3& min, Vector3& max) const override {
+        ++asked;
+        return BoundsOf({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, min, max);
+    }
+    void Emit(DrawEmitter& /*out*/) const override {}
+    mutable int asked = 0;
+};
+
+// Renderers read by nobody are not culled in frames nobody draws; one read at any time, or
+// watched before it joins, reads as a drawn frame would show it, frame after frame.
+TEST(UndrawnFrameTest, OnlyTheVisibilitySomeoneReadsIsWorkedOut) {
+    struct Run {
+        std::vector<std::array<bool, 3>> seen;  // per frame: unread until frame 38, watched from the start, joined at frame 35
+        int askedBeforeRead = 0;
+    };
+    auto play = [](DrawLists drawLists) {
+        Engine engine;
+        FrameLoop loop(engine);
+        engine.AddSubsystem(std::make_unique<RenderSystem>(std::make_unique<NullRenderBackend>(drawLists)));
+        GameObject* cam = GameObject::Create("Camera");
+        cam->transform()->SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>();
+        auto box = [](const std::string& name, bool active) {
+            GameObject* go = GameObject::Create(name);
+            go->SetActive(active);
+            go->transform()->SetPosition({-40, 0, 10});
+            return go->AddComponent<CountedBox>();
+        };
+        CountedBox* late = box("read late", true);
+        CountedBox* watched = box("watched", false);
+        watched->WatchVisibility();
+        watched->gameObject()->SetActive(true);
+        CountedBox* joining = box("joining", false);
+        Run run;
+        for (int f = 0; f < 60; ++f) {
+            // Each crosses the view from left to right, in it from about frame 32 to 46.
+            for (CountedBox* r : {late, watched, joining}) r->transform()->Translate({1.0f, 0, 0}, Space::World);
+            if (f == 35) joining->gameObject()->SetActive(true);
+            loop.StepHeadless(1);
+            if (f == 37) run.askedBeforeRead = late->asked;
+            std::array<bool, 3> now{f >= 38 && late->isVisible(), watched->isVisible(), f >= 35 && joining->isVisible()};
+            run.seen.push_back(now);
+        }
+        return run;
+    };
+    const Run drawn = play(DrawLists::Record);
+    const Run undrawn = play(DrawLists::Skip);
+    ASSERT_EQ(drawn.seen.size(), undrawn.seen.size());
+    for (size_t f = 0; f < drawn.seen.size(); ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(undrawn.seen[f], drawn.seen[f]);
+    }
+    EXPECT_EQ(undrawn.askedBeforeRead, 0);
+    EXPECT_GT(drawn.askedBeforeRead, 0);
+    // The boxes went from out of view into it and out again while being compared.
+    EXPECT_EQ(drawn.seen[5], (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(drawn.seen[38], (std::array<bool, 3>{true, true, true}));
+    EXPECT_EQ(drawn.seen[59], (std::array<bool, 3>{false, false, false}));
+}
+
 }  // namespace
