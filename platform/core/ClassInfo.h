@@ -34,8 +34,17 @@ struct MethodInfo {
 
 // Per-frame calls a type overrides; only those land in the engine's update lists.
 enum CallbackFlag : uint32_t { kCallUpdate = 1, kCallFixedUpdate = 2, kCallLateUpdate = 4 };
-// Physics messages a type handles; the physics only calls types that override one of them.
-enum MessageFlag : uint32_t { kCallCollisionMessages = 8, kCallTriggerMessages = 16 };
+// Physics messages a type handles; the physics calls a type only with those it overrides.
+enum MessageFlag : uint32_t {
+    kCallCollisionEnter = 8,
+    kCallCollisionStay = 16,
+    kCallCollisionExit = 32,
+    kCallTriggerEnter = 64,
+    kCallTriggerStay = 128,
+    kCallTriggerExit = 256,
+    kCallCollisionMessages = kCallCollisionEnter | kCallCollisionStay | kCallCollisionExit,
+    kCallTriggerMessages = kCallTriggerEnter | kCallTriggerStay | kCallTriggerExit,
+};
 
 // A rule a component's content must keep for the game to play with it.
 using ContentCheckRule = std::function<void(const Component&, ContentCheck&)>;
@@ -129,14 +138,12 @@ const ClassInfo& ClassOf() {
             if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) c.callbacks |= kCallLateUpdate;
             using CollisionMessage = void (Behaviour::*)(const Collision&);
             using TriggerMessage = void (Behaviour::*)(Collider*);
-            if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionMessage> ||
-                !std::is_same_v<decltype(&T::OnCollisionStay), CollisionMessage> ||
-                !std::is_same_v<decltype(&T::OnCollisionExit), CollisionMessage>)
-                c.callbacks |= kCallCollisionMessages;
-            if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerMessage> ||
-                !std::is_same_v<decltype(&T::OnTriggerStay), TriggerMessage> ||
-                !std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage>)
-                c.callbacks |= kCallTriggerMessages;
+            if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionMessage>) c.callbacks |= kCallCollisionEnter;
+            if (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionMessage>) c.callbacks |= kCallCollisionStay;
+            if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionMessage>) c.callbacks |= kCallCollisionExit;
+            if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerMessage>) c.callbacks |= kCallTriggerEnter;
+            if (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerMessage>) c.callbacks |= kCallTriggerStay;
+            if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerMessage>) c.callbacks |= kCallTriggerExit;
         }
         if constexpr (requires { T::kIsRenderer; }) c.isRenderer = T::kIsRenderer;
         if constexpr (requires(ClassBuilder& b) { T::Reflect(b); }) {

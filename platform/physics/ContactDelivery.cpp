@@ -87,9 +87,18 @@ bool ContactDelivery::HasListener(const GameObject* go, uint32_t flag) {
 
 // Calls the message on every behaviour of `go` that handles it; handlers may change the
 // scene, so the list is re-read each time and nothing is kept across calls.
+// The message flag of one phase of a trigger or collision.
+uint32_t ContactDelivery::MessageOf(Phase phase, bool trigger) {
+    switch (phase) {
+        case Phase::Enter: return trigger ? kCallTriggerEnter : kCallCollisionEnter;
+        case Phase::Stay: return trigger ? kCallTriggerStay : kCallCollisionStay;
+        default: return trigger ? kCallTriggerExit : kCallCollisionExit;
+    }
+}
+
 void ContactDelivery::Send(GameObject* go, Phase phase, bool trigger, Collider* other, const Collision* collision) {
     if (!go->activeInHierarchy() || go->IsDestroyRequested()) return;
-    const uint32_t flag = trigger ? kCallTriggerMessages : kCallCollisionMessages;
+    const uint32_t flag = MessageOf(phase, trigger);
     const size_t count = go->components().size();
     for (size_t i = 0; i < count && i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
@@ -119,7 +128,7 @@ void ContactDelivery::DeliverSide(const Event& e, bool sideA) {
     Rigidbody* selfBody = slots_.BodyOf(s, selfRef, self);
     GameObject* go = self->gameObject();
     GameObject* bodyGo = selfBody && selfBody->gameObject() != go ? selfBody->gameObject() : nullptr;
-    const uint32_t flag = e.trigger ? kCallTriggerMessages : kCallCollisionMessages;
+    const uint32_t flag = MessageOf(e.phase, e.trigger);
     if (!HasListener(go, flag) && !(bodyGo && HasListener(bodyGo, flag))) return;
     Ref<GameObject> bodyRef(bodyGo);
     if (e.trigger) {

@@ -50,6 +50,7 @@ private:
     void AddPair(btPersistentManifold* m, const int* pa, const int* pb, int first, int points);
     void Deliver(const Event& e);
     void DeliverSide(const Event& e, bool sideA);
+    static uint32_t MessageOf(Phase phase, bool trigger);
     static bool HasListener(const GameObject* go, uint32_t flag);
     static void Send(GameObject* go, Phase phase, bool trigger, Collider* other, const Collision* collision);
 

@@ -185,3 +185,40 @@ TEST_F(PhysicsTest, HandlersMayDestroyCreateAndDeactivateDuringDelivery) {
     for (auto& w : walkers) EXPECT_FALSE(w) << "every walker was destroyed";
     EXPECT_EQ(world->bodyCount(), 5) << "the five replacements";
 }
+
+namespace {
+
+// Handlers of one phase only.
+class EnterOnly : public Behaviour {
+public:
+    void OnTriggerEnter(Collider* /*other*/) override { ++calls; }
+    int calls = 0;
+};
+class ExitOnly : public Behaviour {
+public:
+    void OnTriggerExit(Collider* /*other*/) override { ++calls; }
+    int calls = 0;
+};
+
+}  // namespace
+
+// A type is called with the phases it handles and asked about no other.
+TEST_F(PhysicsTest, EachPhaseGoesToTheTypesHandlingIt) {
+    EXPECT_EQ(ClassOf<EnterOnly>().callbacks & (kCallTriggerMessages | kCallCollisionMessages), kCallTriggerEnter);
+    EXPECT_EQ(ClassOf<ExitOnly>().callbacks & (kCallTriggerMessages | kCallCollisionMessages), kCallTriggerExit);
+    EXPECT_EQ(ClassOf<MessageLog>().callbacks & kCallTriggerMessages, kCallTriggerMessages);
+    GameObject* zone = Make("Zone", {0, 0, 0});
+    AddBox(zone, {1, 1, 1}, true);
+    GameObject* mover = Make("Mover", {-3, 0, 0});
+    AddBox(mover, {0.5f, 0.5f, 0.5f});
+    auto* enters = mover->AddComponent<EnterOnly>();
+    auto* exits = mover->AddComponent<ExitOnly>();
+    Rigidbody* body = AddBody(mover, false);
+    for (int i = 0; i < 60; ++i) {
+        body->SetVelocity({5, 0, 0});
+        Steps(1);
+    }
+    EXPECT_GT(mover->transform()->position().x, 2.0f);
+    EXPECT_EQ(enters->calls, 1);
+    EXPECT_EQ(exits->calls, 1);
+}
