@@ -111,8 +111,15 @@ void ParticleSystem::OnDisable() {
     if (state_ != State::Stopped) Stop(ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
+void ParticleSystem::WakeIfStopped() {
+    if (state_ != State::Stopped) return;
+    if (Engine* e = Engine::CurrentOrNull())
+        if (auto* manager = e->GetSubsystem<ParticleSystemManager>()) manager->Wake(this);
+}
+
 void ParticleSystem::Play() {
     if (state_ == State::Playing) return;
+    WakeIfStopped();
     state_ = State::Playing;
     time_ = 0.0;
     emitCredit_ = 0.0;
@@ -131,6 +138,7 @@ void ParticleSystem::Clear() {
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
+    if (!particles_.empty()) WakeIfStopped();
     if (state_ == State::Stopped && !particles_.empty()) state_ = State::Stopping;
 }
 

@@ -196,6 +196,7 @@ private:
         ParticleCollisionEvent event;
     };
 
+    void WakeIfStopped();  // tells the manager before the state leaves Stopped
     void EmitOne();
     void EmitDue(double from, double to);
     bool Move(Particle& p, float deltaTime, const Vector3& gravity);

@@ -11,13 +11,15 @@ void ParticleSystemManager::Update(float deltaTime) {
     iterating_ = true;
     const size_t count = systems_.size();
     for (size_t i = 0; i < count; ++i) {
-        ParticleSystem* s = systems_[i].get();
+        if (systems_[i].idle) continue;
+        ParticleSystem* s = systems_[i].system.get();
         if (s && s->isActiveAndEnabled()) s->Simulate(deltaTime);
     }
     // Every system has moved before anyone hears of a hit, so a handler that writes another
     // system's particles (splat marks) is not overwritten by that system's own step.
     for (size_t i = 0; i < count; ++i) {
-        ParticleSystem* s = systems_[i].get();
+        if (systems_[i].idle) continue;
+        ParticleSystem* s = systems_[i].system.get();
         if (!s || !s->collision.sendCollisionMessages) continue;
         Ref<GameObject> self(s->gameObject());
         const std::vector<Ref<GameObject>>& hit = s->collidedObjects();
@@ -27,8 +29,13 @@ void ParticleSystemManager::Update(float deltaTime) {
             if (other && self) Send(other.get(), self.get());
         }
     }
+    // A stopped system without hits left to clear does nothing until it plays again.
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = systems_[i];
+        if (ParticleSystem* s = e.system.get(); s && !e.idle) e.idle = s->isStopped() && s->collidedObjects().empty();
+    }
     iterating_ = false;
-    if (std::exchange(holes_, false)) std::erase_if(systems_, [](const Ref<ParticleSystem>& r) { return !r; });
+    if (std::exchange(holes_, false)) std::erase_if(systems_, [](const Entry& e) { return !e.system; });
 }
 
 void ParticleSystemManager::Send(GameObject* to, GameObject* other) {
@@ -39,20 +46,28 @@ void ParticleSystemManager::Send(GameObject* to, GameObject* other) {
         if (auto* b = ComponentCast<Behaviour>(to->components()[i].get())) b->OnParticleCollision(other);
 }
 
+std::vector<ParticleSystemManager::Entry>::iterator ParticleSystemManager::Find(ParticleSystem* system) {
+    const Ref<ParticleSystem> ref(system);
+    return std::find_if(systems_.begin(), systems_.end(), [&](const Entry& e) { return e.system == ref; });
+}
+
 void ParticleSystemManager::Add(ParticleSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), Ref<ParticleSystem>(system)) == systems_.end())
-        systems_.push_back(Ref<ParticleSystem>(system));
+    if (Find(system) == systems_.end()) systems_.push_back({Ref<ParticleSystem>(system), false});
 }
 
 void ParticleSystemManager::Remove(ParticleSystem* system) {
-    auto it = std::find(systems_.begin(), systems_.end(), Ref<ParticleSystem>(system));
+    auto it = Find(system);
     if (it == systems_.end()) return;
     if (iterating_) {
-        *it = nullptr;
+        it->system = nullptr;
         holes_ = true;
     } else {
         systems_.erase(it);
     }
+}
+
+void ParticleSystemManager::Wake(ParticleSystem* system) {
+    if (auto it = Find(system); it != systems_.end()) it->idle = false;
 }
 
 void RegisterParticleTypes() { ComponentFactory::Register<ParticleSystem>(); }

@@ -341,3 +341,34 @@ TEST_F(ParticleTest, SameSeedGivesTheSameParticles) {
 }
 
 }  // namespace
+
+// Systems left stopped for a while move again once they play or are given particles, and
+// still take their turn (and so their random numbers) in the order they were enabled.
+TEST_F(ParticleTest, StoppedSystemsPlayAgainInTheOrderTheyWereEnabled) {
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"a", "b", "c"}) {
+        ParticleSystem* ps = MakeSystem(Vector3::zero, name);
+        ps->main.startLifetime = ParticleSystem::MinMaxCurve(1.0f, 9.0f);
+        ps->emission.bursts = {{0.0f, 1}};
+        systems.push_back(Start(ps));
+    }
+    ParticleSystem* given = Start(MakeSystem(Vector3::zero, "given"));
+    given->main.startSpeed = 6.0f;
+    Frames(30);  // all stopped all along
+    for (ParticleSystem* ps : systems) ASSERT_EQ(ps->particleCount(), 0);
+
+    given->Emit(1);
+    ASSERT_EQ(given->particleCount(), 1);
+    const Vector3 emittedAt = given->particles()[0].position;
+    for (auto it = systems.rbegin(); it != systems.rend(); ++it) (*it)->Play();  // woken last to first
+    Random::InitState(99);
+    std::vector<float> expected;
+    for (size_t i = 0; i < systems.size(); ++i) expected.push_back(Random::Range(1.0f, 9.0f));
+    Random::InitState(99);
+    Frames(1);
+    for (size_t i = 0; i < systems.size(); ++i) {
+        ASSERT_EQ(systems[i]->particleCount(), 1) << i;
+        EXPECT_EQ(systems[i]->particles()[0].startLifetime, expected[i]) << i;
+    }
+    EXPECT_NEAR(Vector3::Distance(given->particles()[0].position, emittedAt), 6.0f * kFrame, 1e-5f);
+}
