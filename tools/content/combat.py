@@ -2,7 +2,7 @@
 bar, the piece template, destructible props (the parked car is a vehicle: vehicles.py), weapon
 pickups, enemy squads, the gang base and the boss base. Levels place them through the small
 builders at the end (squad, prop, pickup, gang, boss_base)."""
-from .common import CAM_PITCH, comp, mesh, obj, placed, write
+from .common import CAM_FOV, CAM_PITCH, comp, mesh, obj, placed, write
 
 PERSON_CAPSULE = dict(m_radius=0.3, m_height=1.8, m_center=[0, 0.9, 0])
 UPRIGHT = 80  # rigidbody constraints: frozen rotation about X and Z, people stay upright
@@ -242,13 +242,14 @@ def gang(name, weapons, spacing=1.6):
                children=members)
 
 
-def boss_base(name, crowd_needed):
+def boss_base(name, crowd_needed, damage=None):
+    """The boss arena; `damage` overrides the boss's blow."""
     return obj(name, components=[comp("BossBase", m_boss=name + "/Boss:Boss", m_needFollowersForWin=crowd_needed)],
-               children=[placed("prefabs/boss", "Boss", [0, 0, 0], 180.0)])
+               children=[placed("prefabs/boss", "Boss", [0, 0, 0], 180.0, {"m_damage": damage} if damage else None, "Boss")])
 
 
 def gang_camera(pos, yaw):
-    return obj("Gang Camera", pos, [CAM_PITCH, yaw, 0], None, [comp("Camera", m_fieldOfView=60.0)])
+    return obj("Gang Camera", pos, [CAM_PITCH, yaw, 0], None, [comp("Camera", m_fieldOfView=CAM_FOV)])
 
 
 def prefabs():

@@ -5,13 +5,22 @@ import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
-# Every stage's ground is this wide; its border walls stand just inside the edges.
-GROUND_WIDTH = 14.0
-BORDER_X = 6.5
-# The camera rides this far behind and above the crowd's path.
-CAM_BACK = 15.0
-CAM_UP = 11.0
-CAM_PITCH = 36.0
+# A stage's road is this wide from wall to wall (the walls' middle lines); its ground reaches
+# KERB past each wall. Narrow and wide stretches stay inside what the camera shows at the
+# leader's distance on the tallest screens (46 degrees, 9 : 19.5): about 7 units at 18.
+ROAD_NARROW = 4.4
+ROAD_WIDTH = 5.2
+ROAD_WIDE = 6.0
+KERB = 0.5
+# The camera rides this far behind (along the world's Z, its heading) and above the crowd's
+# path: 18.5 from the leader, the middle of the 18 to 19 the level controller keeps, looking
+# down at the leader so that it stands in the middle of the view and the sky shows at the top.
+CAM_BACK = 16.8
+CAM_UP = 7.8
+CAM_PITCH = 25.0
+# The vertical field of view on ordinary screens; taller ones get CameraScaler's 46 degrees,
+# about the same width across.
+CAM_FOV = 42.0
 
 
 def write(name, data):

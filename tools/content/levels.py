@@ -3,29 +3,43 @@ fight and the camera's rail."""
 import math
 
 from . import combat
-from .common import CAM_BACK, CAM_PITCH, CAM_UP, GROUND_WIDTH, BORDER_X, comp, mesh, obj, r, write
+from .common import CAM_BACK, CAM_FOV, CAM_PITCH, CAM_UP, KERB, ROAD_NARROW, ROAD_WIDE, ROAD_WIDTH, comp, mesh, obj, r, write
 from .objects import CROSSING_GAP, dress
 from .vehicles import parked_car, police, police_trigger
 
-# A car at least this far to the side of a stage's line stands at the kerb.
-KERB_SIDE = 4.0
+# A parked car this near a wall (its middle from the wall's) stands at the kerb, along it.
+KERB_CAR = 1.05
+# The camera keeps its heading (the first stage's marker): every stage runs within this many
+# degrees of straight ahead, so the road ahead stays in the view's middle.
+MAX_BEND = 20.0
+# A gentle ramp at the side of the road, walkable and off the bot's straight line.
+RAMP_SIZE = (2.2, 0.4, 5.0)
 
 # The finish target stands this high above the road: splat marks are laid half a unit below
 # the current target, just on the road.
 TARGET_LIFT = 0.52
+# The square of the final fight is this wide.
+ARENA_WIDTH = 10.0
 
 
 class Stage:
     """One stage from start to target; `things` stand on its way, each placed `along` the
     stage from its start and `side` units to the right of its line:
     ("squad", along, side, weapon, count), ("prop", along, side, kind[, releases, amount]),
-    ("car", along, side[, releases, amount]), ("pickup", along, side, weapon)."""
+    ("car", along, side[, releases, amount]), ("pickup", along, side, weapon), ("ramp", along, side).
+    `width` is the road's, from wall to wall."""
 
-    def __init__(self, start, target, allies, things=()):
+    def __init__(self, start, target, allies, things=(), width=ROAD_WIDTH):
         self.start = start
         self.target = target
         self.allies = allies
         self.things = things
+        self.width = width
+        (dx, dz), _ = self.dir()
+        bend = abs(math.degrees(math.atan2(dx, dz)))
+        if bend > MAX_BEND:
+            raise ValueError("a stage from %r to %r turns %.0f degrees off the camera's heading (at most %.0f)"
+                             % (start, target, bend, MAX_BEND))
 
     def dir(self):
         dx, dz = self.target[0] - self.start[0], self.target[2] - self.start[2]
@@ -50,13 +64,14 @@ def street(k, s, yaw, local, police_side):
     if not police_side:
         return []
     prefix = "Stage %d/" % k
-    path = [beside(s, 0.95, 5.0 * police_side), beside(s, 0.68, 4.6 * police_side, up=3.0),
-            beside(s, 0.40, 3.9 * police_side)]
-    return [police(prefix + "Police", [local(p) for p in path], yaw + 180 + 20 * police_side),
-            police_trigger("Police Start", local(beside(s, 0.2, 0.0)), yaw, GROUND_WIDTH - 2, [prefix + "Police"])]
+    kerb = s.width / 2 - KERB_CAR
+    path = [beside(s, 0.95, (kerb + 0.15) * police_side), beside(s, 0.68, kerb * police_side, up=3.0),
+            beside(s, 0.40, kerb * police_side)]
+    return [police(prefix + "Police", [local(p) for p in path], yaw + 180 + 10 * police_side),
+            police_trigger("Police Start", local(beside(s, 0.2, 0.0)), yaw, s.width, [prefix + "Police"])]
 
 
-def slab(name, a, b, material, extend=6.0, width=GROUND_WIDTH):
+def slab(name, a, b, material, width, extend=6.0):
     """A walkable slab whose top is at y = 0 from a to b, extended past both ends."""
     dx, dz = b[0] - a[0], b[2] - a[2]
     length = math.hypot(dx, dz) + 2 * extend
@@ -74,7 +89,11 @@ def things_of(stage):
     (dx, dz), _ = stage.dir()
     yaw = math.degrees(math.atan2(dx, dz))
     out = []
+    kerb = stage.width / 2 - KERB_CAR
     for i, (kind, along, side, *rest) in enumerate(stage.things):
+        at_kerb = kind == "car" and abs(side) >= kerb - 0.15
+        if at_kerb:
+            side = math.copysign(kerb, side)
         pos = [dx * along + dz * side, 0, dz * along - dx * side]
         name = "%s %d" % (kind.title(), i)
         if kind == "squad":
@@ -84,10 +103,12 @@ def things_of(stage):
         elif kind == "car":
             # At the kerb a car is parked along it, facing the traffic on its side; nearer
             # the line it was left standing across the road.
-            heading = yaw + (180 if side > 0 else 0) if abs(side) >= KERB_SIDE else yaw + 90 + 15 * i
+            heading = yaw + (180 if side > 0 else 0) if at_kerb else yaw + 90 + 15 * i
             out.append(parked_car(name, pos, heading, *rest))
         elif kind == "pickup":
             out.append(combat.pickup(name, pos, *rest))
+        elif kind == "ramp":
+            pass  # part of the level's ground: ramps_of
         else:
             raise ValueError("unknown thing on the way: %r" % kind)
     return out
@@ -106,120 +127,123 @@ def wall_segments(length, gaps):
     return out
 
 
-def level(name, stages, gang, night=False, boss=None, three_point_way=False, ramps=(), police_at=()):
+def ramps_of(stages):
+    """World position and heading of every ramp the stages list."""
+    out = []
+    for s in stages:
+        (dx, dz), _ = s.dir()
+        yaw = math.degrees(math.atan2(dx, dz))
+        for kind, along, side, *_ in s.things:
+            if kind == "ramp":
+                out.append((beside(s, along / s.dir()[1], side), yaw))
+    return out
+
+
+def wall(name, pos, yaw, scale):
+    return obj(name, pos, [0, yaw, 0], scale, [
+        comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
+        comp("MeshRenderer", m_mesh="cube", m_material="@materials/border")])
+
+
+def target_of(s, yaw, pos):
+    """The finish target, turned with its stage: a trigger from wall to wall, two signs over
+    the walls, the ring of the finish burst and the people waiting past it, in rows as wide as
+    the road allows, facing the crowd."""
+    half = s.width / 2
+    per_row = 4 if s.width >= 5.0 else 3
+    people = []
+    for i in range(s.allies):
+        row, col = divmod(i, per_row)
+        people.append({"prefab": "prefabs/follower", "name": "Person %d" % i,
+                       "transform": {"position": r([(col - (per_row - 1) / 2) * 1.1, -TARGET_LIFT, 1.5 + row * 1.1]),
+                                     "rotation": [0, 180, 0]}})
+    return obj("Target", pos, [0, yaw, 0], None, [
+        comp("BoxCollider", m_isTrigger=True, m_size=[s.width - 0.3, 4.0, 2.0], m_center=[0, 2.0 - TARGET_LIFT, 0]),
+        comp("Target", m_sign1="Sign1", m_sign2="Sign2", m_sign1Mat="Sign1", m_sign2Mat="Sign2",
+             m_signRing="Ring", m_people="People", m_rotateSpeed=30.0),
+    ], [
+        mesh("Sign1", "cylinder", [-half, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
+        mesh("Sign2", "cylinder", [half, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
+        obj("Ring", [0, 0.05 - TARGET_LIFT, 0], None, [s.width * 0.6, 0.02, s.width * 0.6],
+            [comp("MeshRenderer", m_mesh="cylinder", m_material="@materials/ring")], active=False),
+        obj("People", [0, 0, 0], None, None, [comp("Character")], people),
+    ])
+
+
+def level(name, stages, gang, night=False, boss=None, police_at=(), boss_damage=None):
     """`gang`: the weapons of the final gang's gunmen ("hand", "pistol", "rifle"); with
-    `boss`, the crowd the boss fight plans for instead. `police_at`: (stage, side) of each
-    police car."""
+    `boss`, the crowd the boss fight plans for instead (and `boss_damage`, his blow).
+    `police_at`: (stage, side) of each police car."""
+    ramps = ramps_of(stages)
     dressing = dress(name, stages, night, ramps)
     ground_mat = "@materials/ground_night" if night else "@materials/ground"
     children = []
     ground = []
     for k, s in enumerate(stages):
-        ground.append(slab("Ground %d" % k, s.start, s.target, ground_mat, extend=8.0 if k in (0, len(stages) - 1) else 4.0))
+        ground.append(slab("Ground %d" % k, s.start, s.target, ground_mat, s.width + 2 * KERB,
+                           extend=8.0 if k in (0, len(stages) - 1) else 4.0))
     for i, (pos, yaw) in enumerate(ramps):
-        # A gentle ramp beside the path: walkable, and off the bot's straight line.
-        ramp = obj("Ramp %d" % i, [pos[0], -0.2, pos[2]], [-8, yaw, 0], [3.0, 0.4, 5.0], [
+        ground.append(obj("Ramp %d" % i, [pos[0], -0.2, pos[2]], [-8, yaw, 0], list(RAMP_SIZE), [
             comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
-            comp("MeshRenderer", m_mesh="cube", m_material="@materials/ramp")], layer="Raycast")
-        ground.append(ramp)
+            comp("MeshRenderer", m_mesh="cube", m_material="@materials/ramp")], layer="Raycast"))
     children.append(obj("Ground", children=ground))
     children.append(obj("Crowd"))
 
-    parts = []
     for k, s in enumerate(stages):
+        prefix = "Stage %d/" % k
         (dx, dz), length = s.dir()
         yaw = math.degrees(math.atan2(dx, dz))
         side = (dz, -dx)  # to the right of the walking direction
         local = lambda p: [p[0] - s.start[0], p[1] - s.start[1], p[2] - s.start[2]]
-        mid = [(s.start[0] + s.target[0]) / 2, 0, (s.start[2] + s.target[2]) / 2]
         walls = []
         for w, sign in (("Left", -1), ("Right", 1)):
             for i, (a, b) in enumerate(wall_segments(length, dressing.crossings[k])):
-                p = add(add(s.start, [dx, 0, dz], (a + b) / 2), [side[0], 0, side[1]], sign * BORDER_X)
-                walls.append(obj("Wall " + w + ("" if i == 0 else " %d" % (i + 1)), local([p[0], 1.0, p[2]]), [0, yaw, 0],
-                                 [0.3, 2.0, b - a], [
-                                     comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
-                                     comp("MeshRenderer", m_mesh="cube", m_material="@materials/border")]))
+                p = add(add(s.start, [dx, 0, dz], (a + b) / 2), [side[0], 0, side[1]], sign * s.width / 2)
+                walls.append(wall("Wall " + w + ("" if i == 0 else " %d" % (i + 1)), local([p[0], 1.0, p[2]]), yaw,
+                                  [0.3, 2.0, b - a]))
         if k == 0:
             p = add(s.start, [dx, 0, dz], -6.0)
-            walls.append(obj("Wall Back", local([p[0], 1.0, p[2]]), [0, yaw, 0], [GROUND_WIDTH, 2.0, 0.3], [
-                comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
-                comp("MeshRenderer", m_mesh="cube", m_material="@materials/border")]))
-        cam = add(add(s.start, [dx, 0, dz], -CAM_BACK), [0, CAM_UP + 0.5 * k, 0])
-        people = []
-        for i in range(s.allies):
-            row, col = divmod(i, 4)
-            off = add([side[0], 0, side[1]], [0, 0, 0], (col - 1.5) * 1.1)
-            p = add(add(s.target, off), [dx, 0, dz], 1.5 + row * 1.1)
-            rel = [p[0] - s.target[0], 0, p[2] - s.target[2]]
-            people.append({"prefab": "prefabs/follower", "name": "Person %d" % i,
-                           "transform": {"position": r([rel[0], -TARGET_LIFT, rel[2]]), "rotation": r([0, yaw + 180, 0])}})
-        tpos = local(s.target)
-        tpos[1] += TARGET_LIFT
-        target = obj("Target", tpos, None, None, [
-            comp("BoxCollider", m_isTrigger=True, m_size=[GROUND_WIDTH - 2, 4.0, 2.0], m_center=[0, 2.0 - TARGET_LIFT, 0]),
-            comp("Target", m_sign1="Sign1", m_sign2="Sign2", m_sign1Mat="Sign1", m_sign2Mat="Sign2",
-                 m_signRing="Ring", m_people="People", m_rotateSpeed=30.0),
-        ], [
-            mesh("Sign1", "cylinder", [-5.5, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
-            mesh("Sign2", "cylinder", [5.5, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
-            obj("Ring", [0, 0.05 - TARGET_LIFT, 0], None, [4.0, 0.02, 4.0],
-                [comp("MeshRenderer", m_mesh="cylinder", m_material="@materials/ring")], active=False),
-        ])
-        people_group = obj("People", [0, 0, 0], None, None, [comp("Character")], people)
-        target["children"].append(people_group)
-        stage_children = [
-            obj("Start", [0, 0, 0], [0, yaw, 0]),
-            obj("Cam", local(cam), [CAM_PITCH, 0, 0], None, [comp("Camera", m_fieldOfView=60.0)]),
-            obj("Border", components=[comp("DayNightMatSwitch", m_useDayNightShader=True)], children=walls),
-            target,
-        ] + things_of(s)
-        stage_fields = {
-            "m_alliesAmount": s.allies,
-            "m_target": "Target",
-            "m_ballPoint": "Start",
-            "m_camera": "Cam",
-            "m_partBorder": "Border",
-        }
-        stage_children += dressing.per_stage[k]
-        stage_children += street(k, s, yaw, local, dict(police_at).get(k, 0))
-        stage_fields.update(dressing.stage_fields[k])
-        if three_point_way and k == 0:
-            # The way's three points are laid from this stage's start and target when the level starts.
-            stage_children.append(obj("Way", children=[obj("P0"), obj("P1"), obj("P2")],
-                                      components=[comp("CatmullRomGenPoints")]))
-        parts.append((k, s, stage_fields, stage_children))
-
-    for k, s, fields, stage_children in parts:
-        prefix = "Stage %d/" % k
-        f = {key: (prefix + v if isinstance(v, str) else v) for key, v in fields.items()}
-        stage_obj = obj("Stage %d" % k, s.start, None, None, [comp("LevelPart", **f)], stage_children)
-        # Reference paths in a prefab run from the level's root.
-        tgt = stage_children[3]
-        tf = tgt["components"][1]["fields"]
+            walls.append(wall("Wall Back", local([p[0], 1.0, p[2]]), yaw, [s.width + 2 * KERB, 2.0, 0.3]))
+        # Every marker looks the same way: the camera keeps the heading of the first.
+        cam = add(s.start, [0, CAM_UP, -CAM_BACK])
+        target = target_of(s, yaw, add(local(s.target), [0, TARGET_LIFT, 0]))
+        tf = target["components"][1]["fields"]
         for key, v in list(tf.items()):
             if isinstance(v, str):
                 tf[key] = prefix + "Target/" + v
-        group = tgt["children"][-1]
-        group["components"][0].setdefault("fields", {})["m_objects"] = [
-            prefix + "Target/People/Person %d" % i for i in range(s.allies)]
-        children.append(stage_obj)
+        target["children"][-1]["components"][0]["fields"] = {
+            "m_objects": [prefix + "Target/People/Person %d" % i for i in range(s.allies)]}
+        stage_children = [
+            obj("Start", [0, 0, 0], [0, yaw, 0]),
+            obj("Cam", local(cam), [CAM_PITCH, 0, 0], None, [comp("Camera", m_fieldOfView=CAM_FOV)]),
+            obj("Border", components=[comp("DayNightMatSwitch", m_useDayNightShader=True)], children=walls),
+            target,
+        ] + things_of(s) + dressing.per_stage[k] + street(k, s, yaw, local, dict(police_at).get(k, 0))
+        fields = {"m_alliesAmount": s.allies, "m_target": prefix + "Target", "m_ballPoint": prefix + "Start",
+                  "m_camera": prefix + "Cam", "m_partBorder": prefix + "Border"}
+        fields.update(dressing.stage_fields[k])
+        children.append(obj("Stage %d" % k, s.start, None, None, [comp("LevelPart", **fields)], stage_children))
 
     last = stages[-1]
     (dx, dz), _ = last.dir()
     gang_pos = add(last.target, [dx, 0, dz], 10.0)
     gang_yaw = math.degrees(math.atan2(dx, dz))
-    if boss:
-        arena = combat.boss_base("Boss Base", boss)
-    else:
-        arena = combat.gang("Gang", gang)
+    arena = combat.boss_base("Boss Base", boss, boss_damage) if boss else combat.gang("Gang", gang)
     arena["transform"] = {"position": r(gang_pos), "rotation": r([0, gang_yaw, 0])}
-    children.append(slab("Gang Ground", last.target, gang_pos, ground_mat, extend=8.0))
-    children[0]["children"].append(children.pop())
+    # The road opens onto a square for the final fight.
+    ground.append(slab("Gang Ground", last.target, gang_pos, ground_mat, ARENA_WIDTH, extend=8.0))
     children.append(arena)
     # Where the final fight is seen from; its rotation also aims the win confetti.
-    children.append(combat.gang_camera(add(add(last.target, [dx, 0, dz], -CAM_BACK + 5.0), [0, CAM_UP, 0]), gang_yaw))
+    children.append(combat.gang_camera(add(last.target, [0, CAM_UP, 5.0 - CAM_BACK]), 0.0))
 
+    # The camera's rail runs CAM_BACK behind the crowd's path along the camera's heading, from
+    # before the start to the last target, so the camera stays over the road's middle on bends.
+    behind = [0, 0, -CAM_BACK]
+    pts = [add(stages[0].start, behind, 1.0 + 10.0 / CAM_BACK)]
+    pts += [add(s.start, behind) for s in stages]
+    pts += [add(last.target, behind), list(last.target)]
+    children.append(obj("Way", components=[comp("CatmullRomGenPoints")],
+                        children=[obj("Point %d" % i, p) for i, p in enumerate(pts)]))
     level_fields = {
         "m_AmountFollowers": 1,
         "m_isNight": night,
@@ -228,21 +252,8 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
         "m_GangBase": arena["name"],
         "m_FollowerBase": "Crowd",
         "m_gangCamera": "Gang Camera:Camera",
+        "m_way": "Way",
     }
-    if not three_point_way:
-        # The camera's rail runs behind the crowd's path, from before the start to past the end.
-        first, lastd = stages[0].dir()[0], stages[-1].dir()[0]
-        pts = [add(stages[0].start, [first[0], 0, first[1]], -CAM_BACK - 10.0)]
-        for s in stages:
-            d = s.dir()[0]
-            pts.append(add(s.start, [d[0], 0, d[1]], -CAM_BACK))
-        pts.append(add(last.target, [lastd[0], 0, lastd[1]], -CAM_BACK))
-        pts.append(add(last.target, [lastd[0], 0, lastd[1]], 0.0))
-        children.append(obj("Way", components=[comp("CatmullRomGenPoints")],
-                            children=[obj("Point %d" % i, p) for i, p in enumerate(pts)]))
-        level_fields["m_way"] = "Way"
-    else:
-        level_fields["m_way"] = "Stage 0/Way"
     if night:
         children.append(obj("Night Light", components=[comp("Light", m_type="Directional", m_color="#8090C0",
                                                             m_intensity=0.4)]))
@@ -253,47 +264,102 @@ def level(name, stages, gang, night=False, boss=None, three_point_way=False, ram
     write("prefabs/levels/" + name, obj(name, components=[comp("LevelController", **level_fields)], children=children))
 
 
-def chain(points, allies, things=None):
+def chain(points, allies, things=None, widths=None):
+    """Stages from each point to the next; `widths` of their roads (default ROAD_WIDTH)."""
     things = things or [()] * len(allies)
-    return [Stage(points[i], points[i + 1], allies[i], things[i]) for i in range(len(points) - 1)]
+    widths = widths or [ROAD_WIDTH] * len(allies)
+    return [Stage(points[i], points[i + 1], allies[i], things[i], widths[i]) for i in range(len(points) - 1)]
 
+
+N, M, W = ROAD_NARROW, ROAD_WIDTH, ROAD_WIDE
+R = 9.0  # a parked car's side this far out stands at the kerb
 
 LEVELS = [
     # Level 1: three straight stages; a crate and barrels, a car across the road and a small
     # squad past the crossing street, cars parked at the kerb, a kiosk; a police car on the
     # second stage.
     ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0], [
-        [("prop", 11, 2.0, "crate"), ("prop", 20, -2.0, "barrels"), ("car", 24, 4.5)],
-        [("car", 19, -2.5, "Follower", 2), ("squad", 23, 0.0, "hand", 2), ("car", 27, -4.5)],
-        [("prop", 9, -2.0, "kiosk"), ("car", 13, 4.5), ("squad", 19, 0.5, "hand", 3), ("prop", 27, 4.5, "crate")],
-    ]), gang=["hand", "hand", "pistol"], ramps=[([-4.5, 0, 15], 0)], police_at=[(1, 1)])),
-    # Level 2: four stages with a bend to the right and back; a pistol to pick up, an armed squad.
+        [("prop", 11, 1.0, "crate"), ("ramp", 15, -1.5), ("prop", 20, -1.0, "barrels"), ("car", 24, R)],
+        [("car", 19, -0.6, "Follower", 2), ("squad", 23, 0.0, "hand", 2), ("car", 27, -R)],
+        [("prop", 9, -1.0, "kiosk"), ("car", 13, R), ("squad", 19, 0.0, "hand", 3), ("prop", 27, 1.3, "crate")],
+    ], [M, M, M]), gang=["hand", "hand", "pistol"], police_at=[(1, 1)])),
+    # Level 2: a bend to the right and back through a narrow stretch; a pistol to pick up, an
+    # armed squad, a van tipping cones.
     ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0], [
-        [("prop", 10, -2.0, "barrels"), ("car", 19, 2.0, "Follower", 2), ("car", 23, -4.5)],
-        [("squad", 11, 0.0, "hand", 2), ("car", 15, 4.5), ("pickup", 20, 0.0, "pistol")],
-        [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 2.5, "crate")],
-        [("prop", 8, -2.0, "kiosk"), ("car", 12.5, -4.5), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 4.0, "barrels")],
-    ]), gang=["hand", "pistol", "hand", "rifle", "pistol"], ramps=[([4.5, 0, 15], 0)], police_at=[(2, -1)])),
-    # Level 3: the night level; squads with fists and pistols, parked cars.
+        [("prop", 10, -1.0, "barrels"), ("ramp", 15, 1.5), ("car", 19, 0.6, "Follower", 2), ("car", 23, -R)],
+        [("squad", 11, 0.0, "hand", 2), ("car", 15, R), ("pickup", 20, 0.0, "pistol")],
+        [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 1.2, "crate")],
+        [("prop", 8, -1.3, "kiosk"), ("car", 12.5, -R), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 1.5, "barrels")],
+    ], [M, N, M, W]), gang=["hand", "pistol", "hand", "rifle", "pistol"], police_at=[(2, -1)])),
+    # Level 3: the first night; a jog to the left, wide to narrow; squads with fists and pistols.
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
-        [("prop", 10, 2.0, "crate"), ("car", 15, 4.5), ("car", 20, -2.5, "Follower", 2)],
-        [("squad", 10, 0.0, "hand", 3), ("car", 16, -4.5), ("squad", 22, 0.0, "pistol", 2), ("car", 27, 4.5)],
-        [("prop", 9, 2.0, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -4.5, "barrels")],
-    ]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
-    # Level 4: five stages, a rifle on the way, a police car and the biggest gang.
+        [("prop", 10, 1.2, "crate"), ("car", 15, R), ("car", 20, -0.6, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 3), ("car", 16, -R), ("squad", 22, 0.0, "pistol", 2), ("car", 27, R)],
+        [("prop", 9, 0.8, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -1.0, "barrels")],
+    ], [W, M, N]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
+    # Level 4: five stages, a rifle on the way, a car that crashes and lets a gunman out, a
+    # police car, the first big gang.
     ("level4", dict(stages=chain([[0, 0, 0], [0, 0, 28], [0, 0, 56], [6, 0, 84], [6, 0, 112], [6, 0, 140]],
                                  [3, 3, 4, 4, 0], [
-        [("prop", 10, 2.0, "barrels"), ("car", 19, -2.0, "Follower", 2)],
-        [("squad", 10, 0.0, "hand", 2), ("car", 19, -2.0, "Follower", 3), ("car", 24, 4.5)],
-        [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -4.5)],
-        [("prop", 9, -2.5, "kiosk"), ("squad", 19, 0.0, "rifle", 3)],
-        [("car", 9, -2.0, "Follower", 3), ("car", 15, -4.5), ("squad", 19, 0.0, "hand", 5), ("prop", 26, 4.5, "crate")],
-    ]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "rifle", "pistol"],
-        ramps=[([-4.5, 0, 42], 0), ([10.5, 0, 126], 0)], police_at=[(3, 1)])),
-    # Level 5: the boss level; its way is laid automatically from the first stage.
+        [("prop", 10, 1.0, "barrels"), ("car", 19, -0.6, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 2), ("ramp", 14, -1.5), ("car", 19, -0.6, "Follower", 3), ("car", 24, R)],
+        [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -R)],
+        [("squad", 16, 0.0, "rifle", 3), ("prop", 23, -0.8, "kiosk")],
+        [("car", 9, -0.6, "Follower", 3), ("ramp", 13, 1.5), ("squad", 18, 0.0, "hand", 5), ("car", 24, -R)],
+    ], [M, M, W, N, M]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "rifle", "pistol"],
+        police_at=[(3, 1)])),
+    # Level 5: the first boss, on a long first stage and two short ones.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0], [
-        [("prop", 12, 2.0, "crate"), ("car", 24, -2.0, "Follower", 3), ("car", 32, -4.5), ("car", 36, 4.5)],
-        [("squad", 7, 0.0, "hand", 3), ("prop", 13, -2.0, "barrels")],
-        [("prop", 8, 2.0, "kiosk"), ("prop", 14, -4.5, "crate")],
-    ]), gang=[], boss=10, three_point_way=True)),
+        [("prop", 12, 1.0, "crate"), ("car", 24, -0.6, "Follower", 3), ("car", 32, -R), ("car", 36, R)],
+        [("squad", 7, 0.0, "hand", 3), ("prop", 13, -1.2, "barrels")],
+        [("prop", 8, 1.0, "kiosk"), ("prop", 14, -1.2, "crate")],
+    ], [M, W, M]), gang=[], boss=10)),
+    # Level 6: an S through narrow streets opening onto a wide one; a pistol early, squads with
+    # pistols, a crashing car that lets two gunmen out.
+    ("level6", dict(stages=chain([[0, 0, 0], [0, 0, 30], [7, 0, 60], [0, 0, 90], [0, 0, 122]], [4, 5, 5, 0], [
+        [("prop", 8, -0.8, "barrels"), ("prop", 14, 0.7, "kiosk"), ("pickup", 19, 0.0, "pistol"), ("car", 25, R)],
+        [("car", 9, 0.5, "Follower", 3), ("squad", 21, 0.0, "pistol", 3), ("prop", 27, -1.5, "crate")],
+        [("prop", 8, 0.7, "kiosk"), ("squad", 17, 0.0, "hand", 4), ("car", 25, -R)],
+        [("squad", 12, 0.0, "pistol", 4), ("ramp", 17, -1.5), ("prop", 21, 1.2, "barrels"), ("car", 26, -R)],
+    ], [N, W, N, M]), gang=["pistol", "hand", "pistol", "rifle", "hand", "pistol"], police_at=[(0, -1)])),
+    # Level 7: wide avenues and heavy traffic: two crashing cars, two police cars, rifles.
+    ("level7", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [-6, 0, 90], [-6, 0, 120], [0, 0, 150]],
+                                 [4, 4, 5, 6, 0], [
+        [("prop", 9, 1.2, "crate"), ("car", 17, -0.5, "Follower", 3), ("prop", 24, 1.2, "kiosk")],
+        [("pickup", 8, 0.0, "rifle"), ("squad", 17, 0.0, "pistol", 3), ("car", 24, R)],
+        [("prop", 9, -1.2, "kiosk"), ("squad", 20, 0.0, "rifle", 3), ("car", 26, 0.5, "Coin", 5)],
+        [("squad", 11, 0.0, "hand", 5), ("prop", 19, 1.5, "barrels"), ("squad", 26, 0.0, "pistol", 4)],
+        [("car", 8, -0.5, "Follower", 3), ("squad", 18, 0.0, "rifle", 4), ("prop", 25, -1.2, "crate")],
+    ], [W, M, W, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand", "pistol", "rifle", "hand"],
+        police_at=[(1, 1), (4, -1)])),
+    # Level 8: the second night; ramps, a narrow stretch, rifle squads.
+    ("level8", dict(stages=chain([[0, 0, 0], [0, 0, 32], [5, 0, 64], [5, 0, 96], [0, 0, 128], [0, 0, 160]],
+                                 [4, 5, 5, 6, 0], [
+        [("prop", 9, 1.0, "barrels"), ("ramp", 14, -1.5), ("car", 20, 0.3, "Follower", 2), ("car", 27, -R)],
+        [("car", 10, 0.0, "Follower", 3), ("squad", 20, 0.0, "pistol", 3), ("prop", 27, 0.8, "kiosk")],
+        [("pickup", 7, 0.0, "rifle"), ("squad", 16, 0.0, "rifle", 3), ("ramp", 22, 1.5), ("prop", 27, -1.0, "crate")],
+        [("squad", 9, 0.0, "pistol", 4), ("car", 17, 0.5, "Follower", 3), ("squad", 25, 0.0, "hand", 6)],
+        [("car", 6, R), ("squad", 14, 0.0, "rifle", 4), ("prop", 24, -1.2, "barrels")],
+    ], [M, N, M, W, M]), gang=["rifle", "pistol", "rifle", "hand", "pistol", "rifle", "hand", "pistol", "rifle", "pistol"],
+        night=True)),
+    # Level 9: the longest way, six stages, every hazard, the biggest gang.
+    ("level9", dict(stages=chain([[0, 0, 0], [0, 0, 32], [0, 0, 64], [8, 0, 96], [8, 0, 128], [0, 0, 160],
+                                  [0, 0, 194]], [4, 5, 5, 6, 6, 0], [
+        [("prop", 9, 1.0, "crate"), ("prop", 18, 0.8, "kiosk"), ("car", 25, -0.5, "Follower", 3)],
+        [("pickup", 6, 0.0, "pistol"), ("squad", 16, 0.0, "pistol", 4), ("car", 22, R), ("prop", 27, -1.5, "barrels")],
+        [("squad", 10, 0.0, "hand", 4), ("prop", 18, 0.8, "kiosk"), ("squad", 26, 0.0, "rifle", 3)],
+        [("car", 8, 0.5, "Follower", 3), ("pickup", 14, 0.0, "rifle"), ("squad", 22, 0.0, "pistol", 5)],
+        [("squad", 10, 0.0, "rifle", 4), ("prop", 18, 1.5, "crate"), ("squad", 26, 0.0, "hand", 6)],
+        [("car", 8, -R), ("squad", 16, 0.0, "rifle", 5), ("prop", 26, 1.0, "barrels")],
+    ], [M, W, N, M, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand", "rifle", "pistol", "hand",
+                                  "rifle", "pistol", "hand"], police_at=[(1, 1), (4, -1)])),
+    # Level 10: the second boss, tougher and planned for a bigger crowd, after five stages.
+    ("level10", dict(stages=chain([[0, 0, 0], [0, 0, 32], [6, 0, 64], [6, 0, 96], [0, 0, 128], [0, 0, 150]],
+                                  [4, 5, 6, 6, 0], [
+        [("prop", 9, 1.0, "barrels"), ("prop", 18, -0.8, "kiosk"), ("car", 25, 0.5, "Follower", 3)],
+        [("squad", 12, 0.0, "pistol", 4), ("prop", 20, -1.5, "kiosk"), ("car", 26, R)],
+        [("squad", 10, 0.0, "hand", 4), ("prop", 18, 0.6, "crate"), ("squad", 26, 0.0, "hand", 5)],
+        [("car", 8, 0.0, "Follower", 4), ("squad", 18, 0.0, "pistol", 5), ("prop", 26, 1.5, "barrels")],
+        [("squad", 10, 0.0, "hand", 6), ("car", 16, -R)],
+    ], [M, W, N, W, M]), gang=[], boss=16, boss_damage=1500.0)),
 ]

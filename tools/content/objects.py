@@ -6,12 +6,12 @@ Templates are written as prefabs; `Dresser` places them in a level's stages thro
 calls `levels.level` makes (it also tells the walls where crossing streets need a gap)."""
 import math
 
-from .common import comp, mesh, obj, r, write
+from .common import KERB, comp, mesh, obj, r, write
 
 CAR_COLORS = {"red": "#D33A2C", "blue": "#2F6FD6", "yellow": "#F2B705", "green": "#3FA34D"}
 RANDOM_CARS = ["red", "blue", "yellow", "green", "white"]
 CROSSING_GAP = 6.0      # the opening a crossing street leaves in a stage's walls
-STREET_OFFSET = 10.5    # side streets run this far beside a stage's centre line
+STREET_BEYOND = 3.5     # a side street's middle runs this far beyond the edge of the stage's ground
 CAR_SPEED = 10.0        # units per second for crossing cars
 
 
@@ -245,7 +245,7 @@ def bin_():
     ])
 
 
-def pull_zone(size=(3.4, 2.5, 5.4)):
+def pull_zone(size=(2.6, 2.5, 5.4)):
     """Pulls crowd members on a ramp back down onto the road."""
     return obj("Pull Zone", components=[
         comp("BoxCollider", m_isTrigger=True, m_size=list(size), m_center=[0, size[1] / 2, 0]),
@@ -348,6 +348,14 @@ class Dresser:
         (dx, dz), length = s.dir()
         return s, (dx, dz), (dz, -dx), length, math.degrees(math.atan2(dx, dz))
 
+    def half(self, k):
+        """Half the road's width on stage k: where its walls stand."""
+        return self.stages[k].width / 2
+
+    def street(self, k):
+        """How far beside stage k's middle line its side streets run."""
+        return self.half(k) + KERB + STREET_BEYOND
+
     def at(self, k, d, off=0.0, y=0.0):
         s, (dx, dz), (rx, rz), _, _ = self.frame(k)
         return [s.start[0] + dx * d + rx * off, y, s.start[2] + dz * d + rz * off]
@@ -384,12 +392,12 @@ class Dresser:
         _, _, _, length, yaw = self.frame(k)
         road = "@materials/road_night" if self.night else "@materials/road"
         walk = "@materials/sidewalk_night" if self.night else "@materials/sidewalk"
-        # From the edge of the stage's ground (7 out) to the buildings, so no gap shows the sky.
+        # From the edge of the stage's ground to the buildings, so no gap shows the sky.
         for side in (-1, 1):
-            p = self.at(k, length / 2, side * (STREET_OFFSET - 0.25), -0.06)
+            p = self.at(k, length / 2, side * (self.street(k) - 0.25), -0.06)
             self.put(k, obj(self.name("Street"), None, [0, yaw, 0], [6.5, 0.1, length + 10], [
                 comp("MeshRenderer", m_mesh="cube", m_material=road)]), p)
-            p = self.at(k, length / 2, side * (STREET_OFFSET + 6.5), -0.05)
+            p = self.at(k, length / 2, side * (self.street(k) + 6.5), -0.05)
             self.put(k, obj(self.name("Sidewalk"), None, [0, yaw, 0], [7.0, 0.1, length + 10], [
                 comp("MeshRenderer", m_mesh="cube", m_material=walk)]), p)
 
@@ -404,7 +412,7 @@ class Dresser:
                 d = (i + 0.5) * length / n
                 for side in (-1, 1):
                     h = 5.0 + ((k * 7 + i * 3 + (side + 1) * 5) % 9)
-                    p = self.at(k, d, side * (STREET_OFFSET + 8.0), 0.0)
+                    p = self.at(k, d, side * (self.street(k) + 8.0), 0.0)
                     blocks.append(obj(self.name("Building"), p, [0, yaw, 0], [6.0, h, 6.5],
                                       [comp("MeshRenderer", m_mesh="building", m_material="@materials/border")]))
         self.root.append(obj("Buildings", components=[comp("DayNightMatSwitch", m_useDayNightShader=True)],
@@ -447,7 +455,7 @@ class Dresser:
         """A volume across stage k's road that starts the routes when a person walks into it."""
         _, _, _, _, yaw = self.frame(k)
         self.put(k, obj(self.name("Traffic Start"), None, [0, yaw, 0], None, [
-            comp("BoxCollider", m_isTrigger=True, m_size=[12.0, 2.0, 1.0], m_center=[0, 1.3, 0]),
+            comp("BoxCollider", m_isTrigger=True, m_size=[self.stages[k].width + 2 * KERB, 2.0, 1.0], m_center=[0, 1.3, 0]),
             comp("MoveBetweenStart", m_moveScript=[p + ":MoveBetweenPoints" for p in routes], m_delay=delay,
                  m_checkOnlyPlayer=False)]), self.at(k, d))
 
@@ -458,7 +466,8 @@ class Dresser:
         road = "@materials/road_night" if self.night else "@materials/road"
         self.put(k, obj(self.name("Crossing"), None, [0, yaw + 90, 0], [CROSSING_GAP - 1.0, 0.1, width], [
             comp("MeshRenderer", m_mesh="cube", m_material=road)]), self.at(k, d, 0, -0.045))
-        for i in range(-3, 4):
+        stripes = int(self.half(k) / 1.6)
+        for i in range(-stripes, stripes + 1):
             self.put(k, obj(self.name("Stripe"), None, [0, yaw, 0], [0.5, 0.02, 1.6], [
                 comp("MeshRenderer", m_mesh="cube", m_material="@materials/lane")]), self.at(k, d, i * 1.6, 0.01))
 
@@ -475,7 +484,7 @@ class Dresser:
     def street_traffic(self, k, side=1, forward=True, period=9.0):
         """Street cars (a new one at random at every pass) along the side street of stage k."""
         _, _, _, length, _ = self.frame(k)
-        lane = side * (STREET_OFFSET - 1.3)
+        lane = side * (self.street(k) - 1.3)
         a, b = self.at(k, -6.0, lane), self.at(k, length + 6.0, lane)
         if not forward:
             a, b = b, a
@@ -484,7 +493,7 @@ class Dresser:
     def circuit(self, k, d, side=1, length=16.0, color="yellow"):
         """A car lapping the side street of stage k: up one lane, round, down the other. It waits
         until the stage is shown (the stage's own start list)."""
-        near, far = side * (STREET_OFFSET - 1.3), side * (STREET_OFFSET + 1.3)
+        near, far = side * (self.street(k) - 1.3), side * (self.street(k) + 1.3)
         pts = [self.at(k, d, near), self.at(k, d + length, near), self.at(k, d + length, far), self.at(k, d, far)]
         path = self.route(k, pts, "Circle", color, times=[0.5, 1.8, 0.5, 1.8], m_isWorking=False)
         self.stage_fields[k]["m_movedObjectStart"] = [path + ":MoveBetweenPoints"]
@@ -494,13 +503,16 @@ class Dresser:
     def backing_car(self, k, d, side=-1, color="blue"):
         """A car driving up a side street to the wall and backing away again, over and over."""
         self.crossing(k, d, width=24.0)
-        pts = [self.at(k, d, side * 26.0), self.at(k, d, side * 16.0), self.at(k, d, side * 8.5)]
+        w = self.half(k)
+        pts = [self.at(k, d, side * (w + 19.5)), self.at(k, d, side * (w + 9.5)), self.at(k, d, side * (w + 2.0))]
         return self.route(k, pts, "PingPong", color, move_time=1.6)
 
     def stepping_car(self, k, d, start_at, side=-1, color="green"):
         """A car edging out along a side street one stop per person walking past the volume."""
         self.crossing(k, d, width=24.0)
-        pts = [self.at(k, d, side * 30.0), self.at(k, d, side * 22.0), self.at(k, d, side * 15.0), self.at(k, d, side * 9.0)]
+        w = self.half(k)
+        pts = [self.at(k, d, side * (w + 23.5)), self.at(k, d, side * (w + 15.5)), self.at(k, d, side * (w + 8.5)),
+               self.at(k, d, side * (w + 2.5))]
         path = self.route(k, pts, "PingPongByStep", color, move_time=1.2)
         self.start_volume(k, start_at, [path], 0.3)
         return path
@@ -509,7 +521,7 @@ class Dresser:
         """A van driving up and down a side street, backing up on the way back, tipping the cones
         set out on the street."""
         _, _, _, length, _ = self.frame(k)
-        lane = side * (STREET_OFFSET - 1.2)
+        lane = side * (self.street(k) - 1.2)
         name = self.name("Van Route")
         base = "Stage %d/%s/" % (k, name)
         a, b = self.at(k, -2.0, lane), self.at(k, length + 2.0, lane)
@@ -532,24 +544,24 @@ class Dresser:
     def lamps(self, k, blink=0.5):
         _, _, _, length, yaw = self.frame(k)
         chance = {"Head:LightBlinking": {"m_blinlinkChance": blink}}
-        self.put(k, instance("lamp", self.name("Lamp"), yaw + 90, chance), self.at(k, length * 0.3, -6.1))
-        self.put(k, instance("lamp", self.name("Lamp"), yaw - 90, chance), self.at(k, length * 0.75, 6.1))
+        self.put(k, instance("lamp", self.name("Lamp"), yaw + 90, chance), self.at(k, length * 0.3, -(self.half(k) + 0.35)))
+        self.put(k, instance("lamp", self.name("Lamp"), yaw - 90, chance), self.at(k, length * 0.75, self.half(k) + 0.35))
 
     def sign(self, k, d, side=1):
-        self.put(k, instance("swing_sign", self.name("Shop Sign"), self.yaw(k, -90 * side)), self.at(k, d, side * 6.4))
+        self.put(k, instance("swing_sign", self.name("Shop Sign"), self.yaw(k, -90 * side)), self.at(k, d, side * (self.half(k) - 0.1)))
 
     def neon(self, k, d, side=1):
-        self.put(k, instance("neon_sign", self.name("Neon Sign"), self.yaw(k, 180)), self.at(k, d, side * 8.2))
+        self.put(k, instance("neon_sign", self.name("Neon Sign"), self.yaw(k, 180)), self.at(k, d, side * (self.half(k) + 1.7)))
 
     def gate(self, k, d, side=-1):
         self.put(k, instance("gate", self.name("Gate"), self.yaw(k, 0 if side < 0 else 180)),
-                 self.at(k, d + CROSSING_GAP / 2 + 0.5, side * 6.6))
+                 self.at(k, d + CROSSING_GAP / 2 + 0.5, side * (self.half(k) + 0.1)))
 
     def spinning_billboard(self, k, d, side=1):
-        self.put(k, instance("billboard", self.name("Billboard")), self.at(k, d, side * 9.0))
+        self.put(k, instance("billboard", self.name("Billboard")), self.at(k, d, side * (self.half(k) + 2.5)))
 
     def spinner(self, k, d, side=-1):
-        self.put(k, instance("turnstile", self.name("Turnstile")), self.at(k, d, side * 5.3))
+        self.put(k, instance("turnstile", self.name("Turnstile")), self.at(k, d, side * (self.half(k) + 1.0)))
 
     def bins(self, k, distances, off=0.0):
         for d in distances:
@@ -601,7 +613,7 @@ def dress_level3(g, last):
     g.neon(0, 10.0, 1)
     g.neon(0, 22.0, -1)
     g.stepping_car(1, 14.0, start_at=6.0, side=-1)
-    g.bins(1, [22.0], off=0.6)
+    g.bins(1, [25.0], off=0.6)
     g.sign(1, 8.0, 1)
     g.neon(last, 16.0, -1)
     g.spinning_billboard(last, 10.0, 1)
@@ -624,5 +636,65 @@ def dress_level5(g, last):
     g.stepping_car(last, 8.0, start_at=4.0, side=1, color="yellow")
 
 
-LEVEL_DRESSING = {"level1": dress_level1, "level2": dress_level2, "level3": dress_level3,
-                  "level4": dress_level4, "level5": dress_level5}
+def dress_level6(g, last):
+    g.crash_car(1, 15.0, start_at=5.0, delay=0.05, color="green", gunmen=2)
+    g.gate(1, 15.0, 1)
+    g.spinner(2, 12.0, -1)
+    g.bins(2, [22.0], off=0.5)
+    g.backing_car(last, 6.0, 1)
+    g.neon(last, 16.0, -1)
+    g.sign(0, 12.0, 1)  # the police car comes in on the left
+
+
+def dress_level7(g, last):
+    g.crash_car(1, 13.0, start_at=4.0, delay=0.05)
+    g.crash_car(2, 14.0, start_at=5.0, delay=0.05, color="blue", gunmen=2)
+    g.circuit(1, 6.0, side=-1)
+    g.van_with_cones(3, side=-1)
+    g.stepping_car(last, 12.0, start_at=4.0, side=1)
+    g.spinning_billboard(2, 22.0, 1)
+    g.sign(0, 6.0, -1)
+    g.bins(3, [15.0], off=-0.8)
+
+
+def dress_level8(g, last):
+    g.neon(0, 6.0, 1)
+    g.spinning_billboard(0, 16.0, 1)
+    g.stepping_car(1, 14.0, start_at=5.0, side=-1)
+    g.bins(2, [11.0], off=0.8)
+    g.neon(2, 20.0, -1)
+    g.crash_car(3, 13.0, start_at=4.0, delay=0.05, color="yellow", gunmen=2)
+    g.backing_car(last, 8.0, -1)
+    g.spinner(last, 20.0, 1)
+    g.neon(last, 26.0, -1)
+
+
+def dress_level9(g, last):
+    g.crash_car(1, 12.0, start_at=3.0, delay=0.05)
+    g.van_with_cones(0, side=1)
+    g.backing_car(2, 6.0, -1)
+    g.circuit(3, 6.0, side=-1, color="green")
+    g.spinner(3, 18.0, 1)
+    g.crash_car(4, 15.0, start_at=5.0, delay=0.05, color="blue", gunmen=2)
+    g.gate(4, 15.0)
+    g.stepping_car(last, 10.0, start_at=3.0, side=1, color="yellow")
+    g.neon(2, 14.0, 1)
+    g.sign(5, 20.0, -1)
+    g.spinning_billboard(1, 12.0, -1)
+    g.bins(5, [22.0], off=-0.8)
+
+
+def dress_level10(g, last):
+    g.circuit(0, 10.0, side=1)
+    g.crash_car(1, 6.0, start_at=2.0, delay=0.05, gunmen=2)
+    g.backing_car(2, 14.0, 1)
+    g.spinner(3, 12.0, -1)
+    g.stepping_car(last, 6.0, start_at=2.0, side=-1)
+    g.neon(1, 18.0, 1)
+    g.spinning_billboard(3, 20.0, 1)
+    g.sign(2, 20.0, -1)
+
+
+LEVEL_DRESSING = {"level%d" % (i + 1): f for i, f in enumerate(
+    (dress_level1, dress_level2, dress_level3, dress_level4, dress_level5, dress_level6, dress_level7, dress_level8,
+     dress_level9, dress_level10))}

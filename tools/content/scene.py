@@ -2,7 +2,7 @@
 import json
 import os
 
-from .common import CAM_BACK, CAM_PITCH, CAM_UP, ROOT, comp, obj, write
+from .common import CAM_BACK, CAM_FOV, CAM_PITCH, CAM_UP, ROOT, comp, obj, write
 from .levels import LEVELS
 
 def main_scene(skin_list, gun_list):
@@ -14,18 +14,44 @@ def main_scene(skin_list, gun_list):
     for m in formation:
         m.pop("components", None)
         m.pop("children", None)
+    # One colour set per level, in the order of the level list (stored levels wrap over both).
     colors = [
+        # 1: clear morning
         {"buildingColor": "#D9CBB0", "buildingColor2": "#A7B8C9", "carsColor": "#E74C3C", "fogColor": "#9CC9EE",
          "ambientColor": "#8A96A8", "backgroundColor": "#9CC9EE"},
+        # 2: warm afternoon
         {"buildingColor": "#E8B98A", "buildingColor2": "#C77D5A", "carsColor": "#3498DB", "fogColor": "#F2C291",
          "ambientColor": "#9A8A7A", "backgroundColor": "#F2C291"},
+        # 3: the first night, deep blue
+        {"buildingColor": "#4A5070", "buildingColor2": "#2E3450", "carsColor": "#F1C40F", "fogColor": "#1C2238",
+         "ambientColor": "#3A4058", "backgroundColor": "#1C2238"},
+        # 4: green suburb
         {"buildingColor": "#B0C4B1", "buildingColor2": "#6F8F7A", "carsColor": "#F1C40F", "fogColor": "#A8D5BA",
          "ambientColor": "#7E9283", "backgroundColor": "#A8D5BA"},
+        # 5: the first boss, violet dusk
+        {"buildingColor": "#D8C8E8", "buildingColor2": "#9C88B8", "carsColor": "#8E44AD", "fogColor": "#C9A8E0",
+         "ambientColor": "#8A7E9A", "backgroundColor": "#C9A8E0"},
+        # 6: sea front, teal and sand
+        {"buildingColor": "#F0E6D2", "buildingColor2": "#7FB7BE", "carsColor": "#E67E22", "fogColor": "#9FE0E0",
+         "ambientColor": "#7E9A9A", "backgroundColor": "#9FE0E0"},
+        # 7: hazy downtown
+        {"buildingColor": "#C8BFA5", "buildingColor2": "#8C8270", "carsColor": "#16A085", "fogColor": "#D8D2B8",
+         "ambientColor": "#928C78", "backgroundColor": "#D8D2B8"},
+        # 8: the second night, neon purple
+        {"buildingColor": "#5A4878", "buildingColor2": "#2A2040", "carsColor": "#E91E63", "fogColor": "#24163A",
+         "ambientColor": "#463A60", "backgroundColor": "#24163A"},
+        # 9: autumn evening
+        {"buildingColor": "#E0A080", "buildingColor2": "#A86050", "carsColor": "#2C3E50", "fogColor": "#F0B49A",
+         "ambientColor": "#9A7A6E", "backgroundColor": "#F0B49A"},
+        # 10: the second boss, storm light
+        {"buildingColor": "#B0BCC8", "buildingColor2": "#5E6E80", "carsColor": "#C0392B", "fogColor": "#7F93A8",
+         "ambientColor": "#6E7A88", "backgroundColor": "#7F93A8"},
     ]
+    assert len(colors) == len(LEVELS), "one colour set per level"
     objects = [
         obj("Game", components=[comp("Game", m_ui="UI:UIProc", m_TrajectoryOnStarted=True)]),
         obj("Main Camera", [0, CAM_UP, -CAM_BACK], [CAM_PITCH, 0, 0], None, [
-            comp("Camera", m_fieldOfView=60.0, m_farClipPlane=300.0),
+            comp("Camera", m_fieldOfView=CAM_FOV, m_farClipPlane=300.0),
             comp("CameraController"), comp("CameraScaler")], tag="MainCamera"),
         obj("Sun", None, [50, -30, 0], None, [comp("Light", m_type="Directional", m_intensity=1.0)]),
         # The far city fades into the sky, so the level's end never shows.
