@@ -242,10 +242,9 @@ def gang(name, weapons, spacing=1.6):
                children=members)
 
 
-def boss_base(name, crowd_needed, damage=None):
-    """The boss arena; `damage` overrides the boss's blow."""
+def boss_base(name, crowd_needed):
     return obj(name, components=[comp("BossBase", m_boss=name + "/Boss:Boss", m_needFollowersForWin=crowd_needed)],
-               children=[placed("prefabs/boss", "Boss", [0, 0, 0], 180.0, {"m_damage": damage} if damage else None, "Boss")])
+               children=[placed("prefabs/boss", "Boss", [0, 0, 0], 180.0)])
 
 
 def gang_camera(pos, yaw):

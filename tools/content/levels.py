@@ -26,7 +26,8 @@ class Stage:
     """One stage from start to target; `things` stand on its way, each placed `along` the
     stage from its start and `side` units to the right of its line:
     ("squad", along, side, weapon, count), ("prop", along, side, kind[, releases, amount]),
-    ("car", along, side[, releases, amount]), ("pickup", along, side, weapon), ("ramp", along, side).
+    ("car", along, side[, releases, amount]), ("pickup", along, side, weapon), ("ramp", along, side)
+    (on the road, or beyond a wall when |side| is more than half the width).
     `width` is the road's, from wall to wall."""
 
     def __init__(self, start, target, allies, things=(), width=ROAD_WIDTH):
@@ -84,6 +85,63 @@ def slab(name, a, b, material, width, extend=6.0):
         comp("MeshRenderer", m_mesh="cube", m_material=material)], layer="Raycast", tag="NoCollide")
 
 
+# Half the length and half the width of what stands in the way (their colliders), for the
+# check that the crowd can always get past.
+FOOTPRINTS = {"car": (2.0, 0.9), "crate": (0.65, 0.65), "barrels": (0.45, 0.85), "kiosk": (0.7, 0.9)}
+# The narrowest way past anything on the road: two people side by side.
+MIN_PASSAGE = 1.2
+
+
+def car_heading(stage, side, i):
+    """A parked car's heading from its stage's: at the kerb along it, facing the traffic on
+    its side; nearer the middle left askew, its nose toward the road's middle."""
+    if abs(side) >= stage.width / 2 - KERB_CAR - 0.15:
+        return 180.0 if side > 0 else 0.0
+    return (35.0 if side >= 0 else -35.0) + 10.0 * (i % 2)
+
+
+def blockers(stage, police_side=0):
+    """(along, side, heading from the stage's, footprint) of everything solid on the stage's road."""
+    kerb = stage.width / 2 - KERB_CAR
+    out = []
+    for i, (kind, along, side, *rest) in enumerate(stage.things):
+        if kind == "car":
+            if abs(side) >= kerb - 0.15:
+                side = math.copysign(kerb, side)
+            out.append((along, side, car_heading(stage, side, i), FOOTPRINTS["car"]))
+        elif kind == "prop":
+            out.append((along, side, 20.0 * i, FOOTPRINTS[rest[0]]))
+    if police_side:
+        # Where the police car stops (see street()).
+        out.append((0.40 * stage.dir()[1], kerb * police_side, 180.0 + 10 * police_side, FOOTPRINTS["car"]))
+    return out
+
+
+def check_passage(name, k, stage, police_side=0):
+    """Everywhere along the stage a way at least MIN_PASSAGE wide stays open between the walls
+    and what stands on the road, so the crowd can always walk on."""
+    inner = stage.width / 2 - 0.15
+    length = stage.dir()[1]
+    spans = []
+    for along, side, heading, (hl, hw) in blockers(stage, police_side):
+        a = math.radians(heading)
+        lat = abs(hl * math.sin(a)) + abs(hw * math.cos(a))
+        lon = abs(hl * math.cos(a)) + abs(hw * math.sin(a))
+        spans.append((along - lon, along + lon, side - lat, side + lat))
+    d = 0.0
+    while d <= length:
+        cuts = sorted((lo, hi) for a0, a1, lo, hi in spans if a0 <= d <= a1)
+        best, edge = 0.0, -inner
+        for lo, hi in cuts:
+            best = max(best, lo - edge)
+            edge = max(edge, hi)
+        best = max(best, inner - edge)
+        if best < MIN_PASSAGE:
+            raise ValueError("%s: stage %d is blocked %.1f along: the widest way past is %.2f, less than %.1f"
+                             % (name, k, d, best, MIN_PASSAGE))
+        d += 0.25
+
+
 def things_of(stage):
     """The squads, props, parked cars and pickups of a stage, in the stage's own frame."""
     (dx, dz), _ = stage.dir()
@@ -101,10 +159,7 @@ def things_of(stage):
         elif kind == "prop":
             out.append(combat.prop(name, pos, yaw + 20 * i, *rest))
         elif kind == "car":
-            # At the kerb a car is parked along it, facing the traffic on its side; nearer
-            # the line it was left standing across the road.
-            heading = yaw + (180 if side > 0 else 0) if at_kerb else yaw + 90 + 15 * i
-            out.append(parked_car(name, pos, heading, *rest))
+            out.append(parked_car(name, pos, yaw + car_heading(stage, side, i), *rest))
         elif kind == "pickup":
             out.append(combat.pickup(name, pos, *rest))
         elif kind == "ramp":
@@ -128,14 +183,16 @@ def wall_segments(length, gaps):
 
 
 def ramps_of(stages):
-    """World position and heading of every ramp the stages list."""
+    """World position, heading and pull of every ramp the stages list. A ramp on the road is a
+    bump the crowd walks over; one beyond a wall, up from the kerb, has a pulling zone that
+    brings a member who got up there back down."""
     out = []
     for s in stages:
-        (dx, dz), _ = s.dir()
+        (dx, dz), length = s.dir()
         yaw = math.degrees(math.atan2(dx, dz))
         for kind, along, side, *_ in s.things:
             if kind == "ramp":
-                out.append((beside(s, along / s.dir()[1], side), yaw))
+                out.append((beside(s, along / length, side), yaw, abs(side) > s.width / 2))
     return out
 
 
@@ -170,9 +227,9 @@ def target_of(s, yaw, pos):
     ])
 
 
-def level(name, stages, gang, night=False, boss=None, police_at=(), boss_damage=None):
+def level(name, stages, gang, night=False, boss=None, police_at=()):
     """`gang`: the weapons of the final gang's gunmen ("hand", "pistol", "rifle"); with
-    `boss`, the crowd the boss fight plans for instead (and `boss_damage`, his blow).
+    `boss`, the crowd the boss fight plans for instead.
     `police_at`: (stage, side) of each police car."""
     ramps = ramps_of(stages)
     dressing = dress(name, stages, night, ramps)
@@ -182,7 +239,7 @@ def level(name, stages, gang, night=False, boss=None, police_at=(), boss_damage=
     for k, s in enumerate(stages):
         ground.append(slab("Ground %d" % k, s.start, s.target, ground_mat, s.width + 2 * KERB,
                            extend=8.0 if k in (0, len(stages) - 1) else 4.0))
-    for i, (pos, yaw) in enumerate(ramps):
+    for i, (pos, yaw, _) in enumerate(ramps):
         ground.append(obj("Ramp %d" % i, [pos[0], -0.2, pos[2]], [-8, yaw, 0], list(RAMP_SIZE), [
             comp("BoxCollider", m_size=[1.0, 1.0, 1.0]),
             comp("MeshRenderer", m_mesh="cube", m_material="@materials/ramp")], layer="Raycast"))
@@ -190,6 +247,7 @@ def level(name, stages, gang, night=False, boss=None, police_at=(), boss_damage=
     children.append(obj("Crowd"))
 
     for k, s in enumerate(stages):
+        check_passage(name, k, s, dict(police_at).get(k, 0))
         prefix = "Stage %d/" % k
         (dx, dz), length = s.dir()
         yaw = math.degrees(math.atan2(dx, dz))
@@ -228,7 +286,7 @@ def level(name, stages, gang, night=False, boss=None, police_at=(), boss_damage=
     (dx, dz), _ = last.dir()
     gang_pos = add(last.target, [dx, 0, dz], 10.0)
     gang_yaw = math.degrees(math.atan2(dx, dz))
-    arena = combat.boss_base("Boss Base", boss, boss_damage) if boss else combat.gang("Gang", gang)
+    arena = combat.boss_base("Boss Base", boss) if boss else combat.gang("Gang", gang)
     arena["transform"] = {"position": r(gang_pos), "rotation": r([0, gang_yaw, 0])}
     # The road opens onto a square for the final fight.
     ground.append(slab("Gang Ground", last.target, gang_pos, ground_mat, ARENA_WIDTH, extend=8.0))
@@ -279,87 +337,87 @@ LEVELS = [
     # squad past the crossing street, cars parked at the kerb, a kiosk; a police car on the
     # second stage.
     ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0], [
-        [("prop", 11, 1.0, "crate"), ("ramp", 15, -1.5), ("prop", 20, -1.0, "barrels"), ("car", 24, R)],
-        [("car", 19, -0.6, "Follower", 2), ("squad", 23, 0.0, "hand", 2), ("car", 27, -R)],
+        [("prop", 11, 1.0, "crate"), ("ramp", 15, -4.0), ("prop", 20, -1.0, "barrels"), ("car", 24, R)],
+        [("car", 19, -1.1, "Follower", 2), ("squad", 23, 0.0, "hand", 2), ("car", 27, -R)],
         [("prop", 9, -1.0, "kiosk"), ("car", 13, R), ("squad", 19, 0.0, "hand", 3), ("prop", 27, 1.3, "crate")],
     ], [M, M, M]), gang=["hand", "hand", "pistol"], police_at=[(1, 1)])),
     # Level 2: a bend to the right and back through a narrow stretch; a pistol to pick up, an
     # armed squad, a van tipping cones.
     ("level2", dict(stages=chain([[0, 0, 0], [0, 0, 30], [8, 0, 58], [8, 0, 88], [0, 0, 116]], [3, 4, 5, 0], [
-        [("prop", 10, -1.0, "barrels"), ("ramp", 15, 1.5), ("car", 19, 0.6, "Follower", 2), ("car", 23, -R)],
+        [("prop", 10, -1.0, "barrels"), ("ramp", 15, 1.5), ("car", 19, 1.1, "Follower", 2), ("car", 26, -R)],
         [("squad", 11, 0.0, "hand", 2), ("car", 15, R), ("pickup", 20, 0.0, "pistol")],
         [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 1.2, "crate")],
         [("prop", 8, -1.3, "kiosk"), ("car", 12.5, -R), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 1.5, "barrels")],
     ], [M, N, M, W]), gang=["hand", "pistol", "hand", "rifle", "pistol"], police_at=[(2, -1)])),
     # Level 3: the first night; a jog to the left, wide to narrow; squads with fists and pistols.
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
-        [("prop", 10, 1.2, "crate"), ("car", 15, R), ("car", 20, -0.6, "Follower", 2)],
+        [("prop", 10, 1.2, "crate"), ("car", 15, R), ("car", 20, -1.1, "Follower", 2)],
         [("squad", 10, 0.0, "hand", 3), ("car", 16, -R), ("squad", 22, 0.0, "pistol", 2), ("car", 27, R)],
         [("prop", 9, 0.8, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -1.0, "barrels")],
     ], [W, M, N]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
     # Level 4: five stages, a rifle on the way, a car that crashes and lets a gunman out, a
     # police car, the first big gang.
     ("level4", dict(stages=chain([[0, 0, 0], [0, 0, 28], [0, 0, 56], [6, 0, 84], [6, 0, 112], [6, 0, 140]],
-                                 [3, 3, 4, 4, 0], [
-        [("prop", 10, 1.0, "barrels"), ("car", 19, -0.6, "Follower", 2)],
-        [("squad", 10, 0.0, "hand", 2), ("ramp", 14, -1.5), ("car", 19, -0.6, "Follower", 3), ("car", 24, R)],
+                                 [3, 4, 4, 5, 0], [
+        [("prop", 10, 1.0, "barrels"), ("car", 19, -1.1, "Follower", 2)],
+        [("squad", 10, 0.0, "hand", 2), ("ramp", 14, 4.0), ("car", 19, -1.1, "Follower", 3), ("car", 24, R)],
         [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -R)],
         [("squad", 16, 0.0, "rifle", 3), ("prop", 23, -0.8, "kiosk")],
-        [("car", 9, -0.6, "Follower", 3), ("ramp", 13, 1.5), ("squad", 18, 0.0, "hand", 5), ("car", 24, -R)],
-    ], [M, M, W, N, M]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "rifle", "pistol"],
+        [("squad", 12, 0.0, "hand", 3), ("ramp", 16, 1.5), ("car", 21, -1.1, "Follower", 3), ("car", 26, -R)],
+    ], [M, M, W, N, M]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "pistol"],
         police_at=[(3, 1)])),
     # Level 5: the first boss, on a long first stage and two short ones.
-    ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 4, 0], [
-        [("prop", 12, 1.0, "crate"), ("car", 24, -0.6, "Follower", 3), ("car", 32, -R), ("car", 36, R)],
-        [("squad", 7, 0.0, "hand", 3), ("prop", 13, -1.2, "barrels")],
+    ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 3, 0], [
+        [("prop", 12, 1.0, "crate"), ("car", 24, -1.1, "Follower", 3), ("car", 32, -R), ("car", 36, R)],
+        [("squad", 7, 0.0, "hand", 4), ("prop", 13, -1.2, "barrels")],
         [("prop", 8, 1.0, "kiosk"), ("prop", 14, -1.2, "crate")],
     ], [M, W, M]), gang=[], boss=10)),
     # Level 6: an S through narrow streets opening onto a wide one; a pistol early, squads with
     # pistols, a crashing car that lets two gunmen out.
-    ("level6", dict(stages=chain([[0, 0, 0], [0, 0, 30], [7, 0, 60], [0, 0, 90], [0, 0, 122]], [4, 5, 5, 0], [
-        [("prop", 8, -0.8, "barrels"), ("prop", 14, 0.7, "kiosk"), ("pickup", 19, 0.0, "pistol"), ("car", 25, R)],
-        [("car", 9, 0.5, "Follower", 3), ("squad", 21, 0.0, "pistol", 3), ("prop", 27, -1.5, "crate")],
+    ("level6", dict(stages=chain([[0, 0, 0], [0, 0, 30], [7, 0, 60], [0, 0, 90], [0, 0, 122]], [4, 5, 4, 0], [
+        [("prop", 6, -0.8, "barrels"), ("pickup", 16, 0.0, "pistol"), ("prop", 21, 0.7, "kiosk"), ("car", 27, R)],
+        [("squad", 12, 0.0, "pistol", 3), ("car", 21, 1.1, "Follower", 3), ("prop", 27, -1.5, "crate")],
         [("prop", 8, 0.7, "kiosk"), ("squad", 17, 0.0, "hand", 4), ("car", 25, -R)],
-        [("squad", 12, 0.0, "pistol", 4), ("ramp", 17, -1.5), ("prop", 21, 1.2, "barrels"), ("car", 26, -R)],
-    ], [N, W, N, M]), gang=["pistol", "hand", "pistol", "rifle", "hand", "pistol"], police_at=[(0, -1)])),
+        [("squad", 12, 0.0, "pistol", 5), ("ramp", 17, -1.5), ("prop", 21, 1.2, "barrels"), ("car", 26, -R)],
+    ], [N, W, N, M]), gang=["pistol", "hand", "pistol", "rifle", "hand", "pistol", "rifle", "hand"], police_at=[(0, -1)])),
     # Level 7: wide avenues and heavy traffic: two crashing cars, two police cars, rifles.
     ("level7", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [-6, 0, 90], [-6, 0, 120], [0, 0, 150]],
-                                 [4, 4, 5, 6, 0], [
-        [("prop", 9, 1.2, "crate"), ("car", 17, -0.5, "Follower", 3), ("prop", 24, 1.2, "kiosk")],
+                                 [3, 4, 4, 5, 0], [
+        [("prop", 9, 1.2, "crate"), ("car", 17, -1.1, "Follower", 3), ("prop", 24, 1.2, "kiosk")],
         [("pickup", 8, 0.0, "rifle"), ("squad", 17, 0.0, "pistol", 3), ("car", 24, R)],
-        [("prop", 9, -1.2, "kiosk"), ("squad", 20, 0.0, "rifle", 3), ("car", 26, 0.5, "Coin", 5)],
-        [("squad", 11, 0.0, "hand", 5), ("prop", 19, 1.5, "barrels"), ("squad", 26, 0.0, "pistol", 4)],
-        [("car", 8, -0.5, "Follower", 3), ("squad", 18, 0.0, "rifle", 4), ("prop", 25, -1.2, "crate")],
-    ], [W, M, W, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand", "pistol", "rifle", "hand"],
+        [("prop", 9, -1.2, "kiosk"), ("squad", 20, 0.0, "rifle", 3), ("car", 26, 1.1, "Coin", 5)],
+        [("squad", 11, 0.0, "hand", 6), ("prop", 19, 1.5, "barrels"), ("squad", 26, 0.0, "pistol", 5)],
+        [("squad", 12, 0.0, "rifle", 5), ("car", 21, -1.1, "Follower", 3), ("prop", 26, -1.2, "crate")],
+    ], [W, M, W, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand", "pistol", "rifle", "hand", "rifle", "pistol",
+                                   "hand", "pistol"],
         police_at=[(1, 1), (4, -1)])),
     # Level 8: the second night; ramps, a narrow stretch, rifle squads.
     ("level8", dict(stages=chain([[0, 0, 0], [0, 0, 32], [5, 0, 64], [5, 0, 96], [0, 0, 128], [0, 0, 160]],
-                                 [4, 5, 5, 6, 0], [
-        [("prop", 9, 1.0, "barrels"), ("ramp", 14, -1.5), ("car", 20, 0.3, "Follower", 2), ("car", 27, -R)],
-        [("car", 10, 0.0, "Follower", 3), ("squad", 20, 0.0, "pistol", 3), ("prop", 27, 0.8, "kiosk")],
+                                 [3, 4, 4, 5, 0], [
+        [("prop", 9, 1.0, "barrels"), ("ramp", 14, -4.0), ("car", 20, 1.1, "Follower", 2), ("car", 27, -R)],
+        [("squad", 12, 0.0, "pistol", 3), ("car", 20, 1.1, "Follower", 3), ("prop", 27, 0.8, "kiosk")],
         [("pickup", 7, 0.0, "rifle"), ("squad", 16, 0.0, "rifle", 3), ("ramp", 22, 1.5), ("prop", 27, -1.0, "crate")],
-        [("squad", 9, 0.0, "pistol", 4), ("car", 17, 0.5, "Follower", 3), ("squad", 25, 0.0, "hand", 6)],
-        [("car", 6, R), ("squad", 14, 0.0, "rifle", 4), ("prop", 24, -1.2, "barrels")],
-    ], [M, N, M, W, M]), gang=["rifle", "pistol", "rifle", "hand", "pistol", "rifle", "hand", "pistol", "rifle", "pistol"],
+        [("squad", 10, 0.0, "pistol", 5), ("squad", 20, 0.0, "hand", 7), ("car", 27, 1.1, "Follower", 3)],
+        [("car", 6, R), ("squad", 14, 0.0, "rifle", 6), ("prop", 24, -1.2, "barrels")],
+    ], [M, N, M, W, M]), gang=["rifle", "pistol", "rifle", "hand"] * 4,
         night=True)),
     # Level 9: the longest way, six stages, every hazard, the biggest gang.
     ("level9", dict(stages=chain([[0, 0, 0], [0, 0, 32], [0, 0, 64], [8, 0, 96], [8, 0, 128], [0, 0, 160],
-                                  [0, 0, 194]], [4, 5, 5, 6, 6, 0], [
-        [("prop", 9, 1.0, "crate"), ("prop", 18, 0.8, "kiosk"), ("car", 25, -0.5, "Follower", 3)],
-        [("pickup", 6, 0.0, "pistol"), ("squad", 16, 0.0, "pistol", 4), ("car", 22, R), ("prop", 27, -1.5, "barrels")],
-        [("squad", 10, 0.0, "hand", 4), ("prop", 18, 0.8, "kiosk"), ("squad", 26, 0.0, "rifle", 3)],
-        [("car", 8, 0.5, "Follower", 3), ("pickup", 14, 0.0, "rifle"), ("squad", 22, 0.0, "pistol", 5)],
-        [("squad", 10, 0.0, "rifle", 4), ("prop", 18, 1.5, "crate"), ("squad", 26, 0.0, "hand", 6)],
-        [("car", 8, -R), ("squad", 16, 0.0, "rifle", 5), ("prop", 26, 1.0, "barrels")],
-    ], [M, W, N, M, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand", "rifle", "pistol", "hand",
-                                  "rifle", "pistol", "hand"], police_at=[(1, 1), (4, -1)])),
-    # Level 10: the second boss, tougher and planned for a bigger crowd, after five stages.
+                                  [0, 0, 194]], [3, 4, 5, 5, 5, 0], [
+        [("prop", 9, 1.0, "crate"), ("prop", 18, 0.8, "kiosk"), ("car", 25, -1.1, "Follower", 3)],
+        [("pickup", 6, 0.0, "pistol"), ("squad", 16, 0.0, "pistol", 5), ("car", 22, R), ("prop", 27, -1.5, "barrels")],
+        [("squad", 10, 0.0, "hand", 5), ("prop", 18, 0.8, "kiosk"), ("squad", 26, 0.0, "rifle", 4)],
+        [("pickup", 10, 0.0, "rifle"), ("squad", 19, 0.0, "pistol", 5), ("car", 27, 1.1, "Follower", 3)],
+        [("squad", 10, 0.0, "rifle", 5), ("prop", 18, 1.5, "crate"), ("squad", 26, 0.0, "hand", 7)],
+        [("car", 8, -R), ("squad", 16, 0.0, "rifle", 6), ("prop", 26, 1.0, "barrels")],
+    ], [M, W, N, M, W, M]), gang=["rifle", "pistol", "hand", "rifle"] * 4, police_at=[(1, 1), (4, -1)])),
+    # Level 10: the second boss, planned for a bigger crowd, after five stages of bigger squads.
     ("level10", dict(stages=chain([[0, 0, 0], [0, 0, 32], [6, 0, 64], [6, 0, 96], [0, 0, 128], [0, 0, 150]],
-                                  [4, 5, 6, 6, 0], [
-        [("prop", 9, 1.0, "barrels"), ("prop", 18, -0.8, "kiosk"), ("car", 25, 0.5, "Follower", 3)],
-        [("squad", 12, 0.0, "pistol", 4), ("prop", 20, -1.5, "kiosk"), ("car", 26, R)],
+                                  [3, 5, 5, 5, 0], [
+        [("prop", 9, 1.0, "barrels"), ("prop", 18, -0.8, "kiosk"), ("car", 25, 1.1, "Follower", 3)],
+        [("squad", 12, 0.0, "pistol", 5), ("prop", 20, -1.5, "kiosk"), ("car", 26, R)],
         [("squad", 10, 0.0, "hand", 4), ("prop", 18, 0.6, "crate"), ("squad", 26, 0.0, "hand", 5)],
-        [("car", 8, 0.0, "Follower", 4), ("squad", 18, 0.0, "pistol", 5), ("prop", 26, 1.5, "barrels")],
-        [("squad", 10, 0.0, "hand", 6), ("car", 16, -R)],
-    ], [M, W, N, W, M]), gang=[], boss=16, boss_damage=1500.0)),
+        [("squad", 12, 0.0, "hand", 5), ("car", 21, 1.1, "Follower", 4), ("prop", 27, 1.5, "barrels")],
+        [("squad", 10, 0.0, "hand", 7), ("car", 16, -R)],
+    ], [M, W, N, W, M]), gang=[], boss=16)),
 ]

@@ -585,8 +585,9 @@ def dress(name, stages, night, ramps):
         _, _, _, length, _ = g.frame(k)
         g.coins(k, [length * 0.25, length * 0.45, length * 0.7])
         g.street_traffic(k, side=1 if k % 2 == 0 else -1, forward=k % 2 == 0, period=7.0 + k)
-    for pos, yaw in ramps:
-        g.pulling_zone(g.nearest_stage(pos), pos, yaw)
+    for pos, yaw, pulls in ramps:
+        if pulls:
+            g.pulling_zone(g.nearest_stage(pos), pos, yaw)
     LEVEL_DRESSING[name](g, last)
     return g
 
