@@ -18,6 +18,8 @@ RAMP_SIZE = (2.2, 0.4, 5.0)
 # The finish target stands this high above the road: splat marks are laid half a unit below
 # the current target, just on the road.
 TARGET_LIFT = 0.52
+# The camera's rail has a point this often along the road.
+RAIL_STEP = 4.0
 # The square of the final fight is this wide.
 ARENA_WIDTH = 10.0
 
@@ -296,9 +298,13 @@ def level(name, stages, gang, night=False, boss=None, police_at=()):
 
     # The camera's rail runs CAM_BACK behind the crowd's path along the camera's heading, from
     # before the start to the last target, so the camera stays over the road's middle on bends.
+    # Points every few units keep the curve on the road's line through the bends.
     behind = [0, 0, -CAM_BACK]
     pts = [add(stages[0].start, behind, 1.0 + 10.0 / CAM_BACK)]
-    pts += [add(s.start, behind) for s in stages]
+    for s in stages:
+        (dx, dz), length = s.dir()
+        steps = max(1, int(round(length / RAIL_STEP)))
+        pts += [add(add(s.start, [dx, 0, dz], length * i / steps), behind) for i in range(steps)]
     pts += [add(last.target, behind), list(last.target)]
     children.append(obj("Way", components=[comp("CatmullRomGenPoints")],
                         children=[obj("Point %d" % i, p) for i, p in enumerate(pts)]))
@@ -348,7 +354,7 @@ LEVELS = [
         [("squad", 11, 0.0, "hand", 2), ("car", 15, R), ("pickup", 20, 0.0, "pistol")],
         [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 1.2, "crate")],
         [("prop", 8, -1.3, "kiosk"), ("car", 12.5, -R), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 1.5, "barrels")],
-    ], [M, N, M, W]), gang=["hand", "pistol", "hand", "rifle", "pistol"], police_at=[(2, -1)])),
+    ], [W, N, M, M]), gang=["hand", "pistol", "hand", "rifle", "pistol"], police_at=[(2, -1)])),
     # Level 3: the first night; a jog to the left, wide to narrow; squads with fists and pistols.
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
         [("prop", 10, 1.2, "crate"), ("car", 15, R), ("car", 20, -1.1, "Follower", 2)],
