@@ -132,9 +132,16 @@ void AutoPlayer::Update() {
         if (!m_continuing) {
             m_phase = Phase::WaitLevel;
         } else if (clone && level) {
+            // The copy has its own squads and props, all standing again, and the crowd starts
+            // over at the lost stage's start.
             m_continuing = false;
             m_levelClone = Ref<GameObject>(clone);
-            m_levelStart = Time::time();
+            m_levelStart = m_lastProgress = Time::time();
+            m_bestProgress = -1e9f;
+            m_errand = {};
+            m_squadsDone.clear();
+            m_propsDone.clear();
+            m_stageSeen = -1;
         }
         Screens();
         return;

@@ -161,10 +161,12 @@ void DestructibleObject::InitMethod() {
 }
 
 void DestructibleObject::Action() {
-    for (const Ref<Puncher>& fighter : m_fighters) {
-        if (!fighter) break;
+    // An attacker whose role a squad fight took over is gone from here: stopping at it would
+    // leave everyone after it standing at the object without striking it, and counting it
+    // would weaken every blow.
+    std::erase_if(m_fighters, [](const Ref<Puncher>& fighter) { return !fighter; });
+    for (const Ref<Puncher>& fighter : m_fighters)
         if (fighter->Alive()) fighter->Action();
-    }
 }
 
 void DestructibleObject::Reset() {
@@ -179,7 +181,7 @@ void DestructibleObject::Reset() {
 
 void DestructibleObject::OnDisable() {
     for (const Ref<Puncher>& fighter : m_fighters) {
-        if (!fighter) break;
+        if (!fighter) continue;
         if (Follower* follower = fighter->GetComponent<Follower>()) follower->ResetAnim();
         fighter->Reset();
     }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "combat/SquadBase.h"
 #include "game/AutoPlayer.h"
 #include "game/GameTypes.h"
 #include "platform/content/AssetDatabase.h"
@@ -159,6 +160,36 @@ TEST_F(AutoPlayerTest, ALossAfterTheFirstStageIsContinuedOnceThroughAnAdvert) {
     EXPECT_NE(reports[0].ToJson().find("\"continued\": true, \"adverts\": {\"interstitial\": 0, \"rewarded\": 1}"),
               std::string::npos)
         << reports[0].ToJson();
+}
+
+// The continue's copy of the level has its own squads: the bot stops for the fresh one on the
+// replayed stage as it did for the first, instead of walking into it holding the stick.
+TEST_F(AutoPlayerTest, AfterAContinueTheBotDealsWithTheCopysSquads) {
+    LevelShape shape;
+    shape.gunmen = 10;  // a continued crowd smaller than the gang stands where it was saved
+    GameObject* level = LevelTemplate("Level", shape);
+    const Vector3 at(0.0f, 0.0f, 55.0f);  // on the second stage's way
+    GameObject* squadObject = AssetChild(level->transform()->Find("Stage 1")->gameObject(), "Squad", at);
+    auto* squad = squadObject->AddComponent<SquadBase>();
+    squad->m_distanceToFight = squad->m_distanceToShoot = 0.1f;  // it stands and never engages
+    AssetChild(squadObject, "Gunman", at)->AddComponent<Gunman>();
+    BootPlayable({level});
+    auto stoppedAtSquad = [&] {
+        const GameObject* leader = LevelController::GetFirstFollower();
+        return leader && !JoysctikHandler::Pressed() && Level()->GetLevelIndex() == 1 &&
+               Vector3::Distance(leader->transform()->position(), at) < 5.0f;
+    };
+    RunUntil(stoppedAtSquad, 60.0f);
+    ASSERT_TRUE(stoppedAtSquad()) << "the first pass stops short of the squad";
+    LoseCrowd();
+    RunUntil([&] { return Named(events, "REWARDED_OK_CLICK_CONTINUE").size() == 1 && Crowd() > 0; }, 10.0f);
+    ASSERT_EQ(Named(events, "REWARDED_OK_CLICK_CONTINUE").size(), 1u);
+    RunUntil([&] { return JoysctikHandler::Pressed(); }, 5.0f);
+    RunUntil([&] {
+        const GameObject* leader = LevelController::GetFirstFollower();
+        return stoppedAtSquad() || (leader && leader->transform()->position().z > at.z);
+    }, 30.0f);
+    EXPECT_TRUE(stoppedAtSquad()) << "the copy's squad is met as the first was";
 }
 
 TEST_F(AutoPlayerTest, ALostLevelIsTriedThreeTimesInAllAndThenSkipped) {

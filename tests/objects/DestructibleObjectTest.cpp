@@ -218,6 +218,24 @@ TEST_F(DestructibleObjectTest, AStandingCrowdSmashesItAndTheStickCallsTheAttacke
     stick->PointerUpAt();
 }
 
+// A squad fight takes the first attacker's role away (its Puncher is destroyed); the ones
+// after it keep striking, and each blow counts only those still at it.
+TEST_F(DestructibleObjectTest, AnAttackerTakenAwayDoesNotStopTheOthers) {
+    Follower* first = Member({0, 0, 0}, "First");
+    Member({1, 0, 0}, "Second");
+    DestructibleObject* d = Crate(1000.0f);
+    Steps(1);
+    ASSERT_EQ(d->m_fighters.size(), 2u);
+    Object::Destroy(first->GetComponent<Puncher>());
+    LevelController::RemoveFollower(first);
+    Frames(1);
+    ASSERT_FALSE(d->m_fighters.front()) << "the taken role is gone, still on the list";
+    const float before = d->m_curHealth;
+    RunUntil([&] { return d->m_curHealth < before; }, 3.0f);
+    EXPECT_EQ(before - d->m_curHealth, 8.0f) << "struck by the one left, alone";
+    EXPECT_EQ(d->m_fighters.size(), 1u);
+}
+
 TEST_F(DestructibleObjectTest, AGunnerDoesNotWalkUpButStrikesFromWhereHeStands) {
     Follower* gunner = Fighter({0, 0, -2}, Skin::WeaponType::pistol, "Gunner");
     DestructibleObject* d = Crate(1000.0f);
