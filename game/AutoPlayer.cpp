@@ -133,8 +133,10 @@ void AutoPlayer::Update() {
             m_phase = Phase::WaitLevel;
         } else if (clone && level) {
             // The copy has its own squads and props, all standing again, and the crowd starts
-            // over at the lost stage's start.
+            // over at the lost stage's start, also when the final fight was lost: walk again.
             m_continuing = false;
+            m_phase = Phase::Play;
+            m_finaleStart = -1.0f;
             m_levelClone = Ref<GameObject>(clone);
             m_levelStart = m_lastProgress = Time::time();
             m_bestProgress = -1e9f;
@@ -245,7 +247,7 @@ void AutoPlayer::BeginLevel(LevelController* level) {
     m_levelClone = Ref<GameObject>(game->m_level.get());
     m_finishedClone = nullptr;
     m_phase = Phase::Play;
-    m_levelStart = m_lastProgress = Time::time();
+    m_tryStart = m_levelStart = m_lastProgress = Time::time();
     m_bestProgress = -1e9f;
     m_finaleStart = -1.0f;
     m_lost = 0;
@@ -288,7 +290,7 @@ void AutoPlayer::EndLevel(LevelController* level, const std::string& outcome, co
     m_report.stagesPassed = level->m_StartFight() ? level->GetLevelParts() : level->GetLevelIndex();
     m_report.crowd = static_cast<int>(LevelController::GetFolowers().size());
     m_report.coins = outcome == "won" ? level->GetTotalCoins() : LevelController::m_collectedCoinsTotal + level->m_collectedCoins;
-    m_report.gameSeconds = static_cast<double>(Time::time() - m_levelStart);
+    m_report.gameSeconds = static_cast<double>(Time::time() - m_tryStart);  // a continue included
     GameObject* clone = m_levelClone.get();
     for (const SquadBase* squad : Object::FindObjectsOfType<SquadBase>(true))
         if (squad->IsBeaten() && InClone(squad, clone)) ++m_report.squadsBeaten;

@@ -77,7 +77,8 @@ private:
     bool m_pressed = false;
     Vector2 m_pressAt;
     LevelReport m_report;
-    float m_levelStart = 0.0f;
+    float m_levelStart = 0.0f;  // this copy of the level came (a continue brings another)
+    float m_tryStart = 0.0f;
     float m_lastProgress = 0.0f;
     float m_bestProgress = -1e9f;
     float m_fightStart = 0.0f;
