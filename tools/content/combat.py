@@ -233,7 +233,7 @@ def squad(name, pos, yaw, weapon, count, spacing=1.4):
 def gang(name, weapons, spacing=1.6):
     """The gang base: its gunmen in rows facing the crowd, bare hands, pistols and rifles."""
     members = []
-    per_row = 4
+    per_row = 4 if len(weapons) <= 12 else 6
     for i, weapon in enumerate(weapons):
         row, col = divmod(i, per_row)
         in_row = min(len(weapons) - row * per_row, per_row)

@@ -370,7 +370,7 @@ LEVELS = [
         [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -R)],
         [("squad", 16, 0.0, "rifle", 3), ("prop", 23, -0.8, "kiosk")],
         [("squad", 12, 0.0, "hand", 3), ("ramp", 16, 1.5), ("car", 21, -1.1, "Follower", 3), ("car", 26, -R)],
-    ], [M, M, W, N, M]), gang=["hand", "pistol", "rifle", "hand", "pistol", "hand", "pistol"],
+    ], [M, M, W, N, M]), gang=["hand", "pistol", "rifle", "hand"] * 4 + ["pistol", "hand"],
         police_at=[(3, 1)])),
     # Level 5: the first boss, on a long first stage and two short ones.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 3, 0], [
@@ -385,7 +385,7 @@ LEVELS = [
         [("squad", 12, 0.0, "pistol", 3), ("car", 21, 1.1, "Follower", 3), ("prop", 27, -1.5, "crate")],
         [("prop", 8, 0.7, "kiosk"), ("squad", 17, 0.0, "hand", 4), ("car", 25, -R)],
         [("squad", 12, 0.0, "pistol", 5), ("ramp", 17, -1.5), ("prop", 21, 1.2, "barrels"), ("car", 26, -R)],
-    ], [N, W, N, M]), gang=["pistol", "hand", "pistol", "rifle", "hand", "pistol", "rifle", "hand"], police_at=[(0, -1)])),
+    ], [N, W, N, M]), gang=["pistol", "hand", "pistol", "rifle", "hand"] * 4, police_at=[(0, -1)])),
     # Level 7: wide avenues and heavy traffic: two crashing cars, two police cars, rifles.
     ("level7", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [-6, 0, 90], [-6, 0, 120], [0, 0, 150]],
                                  [3, 4, 4, 5, 0], [
@@ -394,8 +394,7 @@ LEVELS = [
         [("prop", 9, -1.2, "kiosk"), ("squad", 20, 0.0, "rifle", 3), ("car", 26, 1.1, "Coin", 5)],
         [("squad", 11, 0.0, "hand", 6), ("prop", 19, 1.5, "barrels"), ("squad", 26, 0.0, "pistol", 5)],
         [("squad", 12, 0.0, "rifle", 5), ("car", 21, -1.1, "Follower", 3), ("prop", 26, -1.2, "crate")],
-    ], [W, M, W, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand", "pistol", "rifle", "hand", "rifle", "pistol",
-                                   "hand", "pistol"],
+    ], [W, M, W, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand"] * 4,
         police_at=[(1, 1), (4, -1)])),
     # Level 8: the second night; ramps, a narrow stretch, rifle squads.
     ("level8", dict(stages=chain([[0, 0, 0], [0, 0, 32], [5, 0, 64], [5, 0, 96], [0, 0, 128], [0, 0, 160]],
@@ -405,7 +404,7 @@ LEVELS = [
         [("pickup", 7, 0.0, "rifle"), ("squad", 16, 0.0, "rifle", 3), ("ramp", 22, 1.5), ("prop", 27, -1.0, "crate")],
         [("squad", 10, 0.0, "pistol", 5), ("squad", 20, 0.0, "hand", 7), ("car", 27, 1.1, "Follower", 3)],
         [("car", 6, R), ("squad", 14, 0.0, "rifle", 6), ("prop", 24, -1.2, "barrels")],
-    ], [M, N, M, W, M]), gang=["rifle", "pistol", "rifle", "hand"] * 4,
+    ], [M, N, M, W, M]), gang=["rifle", "pistol", "rifle", "hand"] * 7 + ["rifle", "pistol"],
         night=True)),
     # Level 9: the longest way, six stages, every hazard, the biggest gang.
     ("level9", dict(stages=chain([[0, 0, 0], [0, 0, 32], [0, 0, 64], [8, 0, 96], [8, 0, 128], [0, 0, 160],
@@ -416,14 +415,14 @@ LEVELS = [
         [("pickup", 10, 0.0, "rifle"), ("squad", 19, 0.0, "pistol", 5), ("car", 27, 1.1, "Follower", 3)],
         [("squad", 10, 0.0, "rifle", 5), ("prop", 18, 1.5, "crate"), ("squad", 26, 0.0, "hand", 7)],
         [("car", 8, -R), ("squad", 16, 0.0, "rifle", 6), ("prop", 26, 1.0, "barrels")],
-    ], [M, W, N, M, W, M]), gang=["rifle", "pistol", "hand", "rifle"] * 4, police_at=[(1, 1), (4, -1)])),
+    ], [M, W, N, M, W, M]), gang=["rifle", "pistol", "hand", "rifle"] * 8 + ["rifle", "pistol", "hand"], police_at=[(1, 1), (4, -1)])),
     # Level 10: the second boss, planned for a bigger crowd, after five stages of bigger squads.
     ("level10", dict(stages=chain([[0, 0, 0], [0, 0, 32], [6, 0, 64], [6, 0, 96], [0, 0, 128], [0, 0, 150]],
-                                  [3, 5, 5, 5, 0], [
-        [("prop", 9, 1.0, "barrels"), ("prop", 18, -0.8, "kiosk"), ("car", 25, 1.1, "Follower", 3)],
+                                  [3, 4, 3, 3, 0], [
+        [("prop", 9, 1.0, "barrels"), ("prop", 18, -0.8, "kiosk"), ("car", 25, 1.1, "Follower", 2)],
         [("squad", 12, 0.0, "pistol", 5), ("prop", 20, -1.5, "kiosk"), ("car", 26, R)],
         [("squad", 10, 0.0, "hand", 4), ("prop", 18, 0.6, "crate"), ("squad", 26, 0.0, "hand", 5)],
-        [("squad", 12, 0.0, "hand", 5), ("car", 21, 1.1, "Follower", 4), ("prop", 27, 1.5, "barrels")],
+        [("squad", 12, 0.0, "hand", 5), ("car", 21, 1.1, "Follower", 2), ("prop", 27, 1.5, "barrels")],
         [("squad", 10, 0.0, "hand", 7), ("car", 16, -R)],
     ], [M, W, N, W, M]), gang=[], boss=16)),
 ]
