@@ -7,6 +7,9 @@
 #include "platform/core/Debug.h"
 
 namespace {
+// A fighter this far below the square has fallen off it.
+constexpr float kFallenOutDepth = -10.0f;
+
 // The living entry of `list` nearest to `sender` by squared distance, the earlier on ties.
 template <class T, class Alive>
 T* NearestOf(const std::vector<Ref<T>>& list, const GameObject* sender, Alive alive) {
@@ -96,10 +99,17 @@ void GangBase::StartFight(GameObject* FollowerBase) {
 
 void GangBase::FixedUpdate() {
     if (!m_StartAction) return;
-    for (const Ref<Gunman>& g : m_gunmans)
-        if (g) g->Action();
-    for (const Ref<Follower>& f : m_followers)
-        if (f) f->Action();
+    for (const Ref<Gunman>& g : m_gunmans) {
+        if (!g) continue;
+        // Pushed off the square he falls for ever; he is out of the fight, or it could never end.
+        if (g->Alive() && g->transform()->position().y < kFallenOutDepth) g->Die();
+        g->Action();
+    }
+    for (const Ref<Follower>& f : m_followers) {
+        if (!f) continue;
+        if (f->Alive() && f->transform()->position().y < kFallenOutDepth) f->Die();
+        f->Action();
+    }
 }
 
 bool GangBase::CanFollowersWin() { return m_followerAmount >= static_cast<int>(m_gunmans.size()); }

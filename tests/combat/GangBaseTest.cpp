@@ -138,6 +138,23 @@ TEST_F(GangBaseTest, GunmenAndTheCrowdFightItOutToTheEnd) {
     EXPECT_GT(LevelController::m_followers.size(), 0u) << "eight beat three";
 }
 
+// Pushed off the square, a fighter falls for ever; he is out of the fight, which then ends
+// instead of waiting for him.
+TEST_F(GangBaseTest, AFighterWhoFellOffTheSquareIsOutOfTheFight) {
+    MakeGang(2);
+    std::vector<Follower*> crowd = MakeCrowd(3);
+    StartFinalFight();
+    RunUntil([&] { return gang->m_StartAction; }, 5.0f);
+    ASSERT_TRUE(gang->m_StartAction);
+    for (Gunman* g : gunmen_) g->transform()->SetPosition({0, -40, 12});
+    crowd[0]->transform()->SetPosition({0, -40, 0});
+    Steps(1);
+    EXPECT_FALSE(crowd[0]->Alive());
+    EXPECT_TRUE(crowd[1]->Alive()) << "those on the square fight on";
+    EXPECT_EQ(gang->GunMansAlive(), 0);
+    EXPECT_TRUE(level->m_levelFinished) << "the gang fell: the fight is won";
+}
+
 TEST_F(GangBaseTest, TheSpaceKeyStartsTheFightOnlyOnTheFrameItWentDown) {
     MakeGang(2);
     MakeCrowd(3, Skin::WeaponType::rifle);

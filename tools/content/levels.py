@@ -21,7 +21,7 @@ TARGET_LIFT = 0.52
 # The camera's rail has a point this often along the road.
 RAIL_STEP = 4.0
 # The square of the final fight is this wide.
-ARENA_WIDTH = 10.0
+ARENA_WIDTH = 16.0
 
 
 class Stage:
