@@ -4,6 +4,9 @@
 #include "effects/EffectProc.h"
 #include "effects/FxMaterialTintColor.h"
 #include "effects/FxOpacity.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
 #include "effects/FxScale.h"
 #include "game/Game.h"
 #include "level/LevelController.h"
@@ -39,6 +42,11 @@ void Target::CheckContent(const Target& target, ContentCheck& check) {
     const BoxCollider* trigger = target.GetComponent<BoxCollider>();
     if (!trigger || !trigger->isTrigger() || !trigger->enabled())
         check.Fail({}, "the crowd finishes the stage by entering an enabled trigger BoxCollider on the target's object");
+    // The finish burst fades the ring out, and only sprites and UI graphics fade.
+    if (const GameObject* ring = target.m_signRing.get();
+        ring && !ring->GetComponent<SpriteRenderer>() && !ring->GetComponent<Graphic>() && !ring->GetComponent<CanvasGroup>())
+        check.Fail("m_signRing", "the finish burst fades the ring out: give '" + ring->name +
+                                     "' a SpriteRenderer (a mesh cannot fade and would stay on the road)");
 }
 
 void Target::Start() {

@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Json& l) { Fields(Named(Stage(l, 0)["children"], "Target"), "BoxCollider")["m_isTrigger"] = false; },
                     "prefabs/levels/level1.json: Stage 0/Target:Target: the crowd finishes the stage by entering an "
                     "enabled trigger BoxCollider on the target's object"},
+        MangledCase{"ARingThatCannotFade", kLevel,
+                    [](Json& l) {
+                        Named(Named(Stage(l, 0)["children"], "Target")["children"], "Ring")["components"] =
+                            Json::parse(R"([{"type": "MeshRenderer", "fields": {"m_mesh": "cylinder"}}])");
+                    },
+                    "prefabs/levels/level1.json: Stage 0/Target:Target: m_signRing: the finish burst fades the ring out: "
+                    "give 'Ring' a SpriteRenderer (a mesh cannot fade and would stay on the road)"},
         MangledCase{"AWayOfTwoPoints", kLevel,
                     [](Json& l) {
                         Json& points = Named(l["children"], "Way")["children"];

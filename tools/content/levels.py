@@ -144,6 +144,19 @@ def check_passage(name, k, stage, police_side=0):
         d += 0.25
 
 
+# The end of the last stage opens onto the final fight's square: nothing solid stands this near
+# its target, where it would stand between the crowd and the gang and stop every shot.
+CLEAR_BEFORE_FIGHT = 6.0
+
+
+def check_fight_clear(name, k, stage):
+    length = stage.dir()[1]
+    for along, side, _, (hl, _) in blockers(stage):
+        if along + hl > length - CLEAR_BEFORE_FIGHT:
+            raise ValueError("%s: stage %d, the last, has something solid %.1f along, within %.0f of its target: it "
+                             "would stand in the final fight's line of fire" % (name, k, along, CLEAR_BEFORE_FIGHT))
+
+
 def things_of(stage):
     """The squads, props, parked cars and pickups of a stage, in the stage's own frame."""
     (dx, dz), _ = stage.dir()
@@ -223,8 +236,10 @@ def target_of(s, yaw, pos):
     ], [
         mesh("Sign1", "cylinder", [-half, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
         mesh("Sign2", "cylinder", [half, 2.5 - TARGET_LIFT, 0], [0.6, 0.05, 0.6], "@materials/sign", rot=[90, 0, 0]),
-        obj("Ring", [0, 0.05 - TARGET_LIFT, 0], None, [s.width * 0.6, 0.02, s.width * 0.6],
-            [comp("MeshRenderer", m_mesh="cylinder", m_material="@materials/ring")], active=False),
+        # A flat disc that the finish burst widens and fades out (a sprite, so its colour fades).
+        obj("Ring", [0, 0.05 - TARGET_LIFT, 0], [90, 0, 0], None,
+            [comp("SpriteRenderer", m_sprite="circle", m_color="#FFFFFFCC", m_size=[s.width * 0.6, s.width * 0.6])],
+            active=False),
         obj("People", [0, 0, 0], None, None, [comp("Character")], people),
     ])
 
@@ -250,6 +265,8 @@ def level(name, stages, gang, night=False, boss=None, police_at=()):
 
     for k, s in enumerate(stages):
         check_passage(name, k, s, dict(police_at).get(k, 0))
+        if k == len(stages) - 1:
+            check_fight_clear(name, k, s)
         prefix = "Stage %d/" % k
         (dx, dz), length = s.dir()
         yaw = math.degrees(math.atan2(dx, dz))
@@ -345,7 +362,7 @@ LEVELS = [
     ("level1", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [0, 0, 90]], [3, 4, 0], [
         [("prop", 11, 1.0, "crate"), ("ramp", 15, -4.0), ("prop", 20, -1.0, "barrels"), ("car", 24, R)],
         [("car", 19, -1.1, "Follower", 2), ("squad", 23, 0.0, "hand", 2), ("car", 27, -R)],
-        [("prop", 9, -1.0, "kiosk"), ("car", 13, R), ("squad", 19, 0.0, "hand", 3), ("prop", 27, 1.3, "crate")],
+        [("prop", 9, -1.0, "kiosk"), ("car", 13, R), ("squad", 19, 0.0, "hand", 3), ("prop", 23, 1.3, "crate")],
     ], [M, M, M]), gang=["hand", "hand", "pistol"], police_at=[(1, 1)])),
     # Level 2: a bend to the right and back through a narrow stretch; a pistol to pick up, an
     # armed squad, a van tipping cones.
@@ -353,13 +370,13 @@ LEVELS = [
         [("prop", 10, -1.0, "barrels"), ("ramp", 15, 1.5), ("car", 19, 1.1, "Follower", 2), ("car", 26, -R)],
         [("squad", 11, 0.0, "hand", 2), ("car", 15, R), ("pickup", 20, 0.0, "pistol")],
         [("squad", 12, 0.0, "pistol", 3), ("prop", 21, 1.2, "crate")],
-        [("prop", 8, -1.3, "kiosk"), ("car", 12.5, -R), ("squad", 18, 0.0, "hand", 4), ("prop", 26, 1.5, "barrels")],
+        [("prop", 8, -1.3, "kiosk"), ("car", 12.5, -R), ("squad", 18, 0.0, "hand", 4), ("prop", 22, 1.5, "barrels")],
     ], [W, N, M, M]), gang=["hand", "pistol", "hand", "rifle", "pistol"], police_at=[(2, -1)])),
     # Level 3: the first night; a jog to the left, wide to narrow; squads with fists and pistols.
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
         [("prop", 10, 1.2, "crate"), ("car", 15, R), ("car", 20, -1.1, "Follower", 2)],
         [("squad", 10, 0.0, "hand", 3), ("car", 16, -R), ("squad", 22, 0.0, "pistol", 2), ("car", 27, R)],
-        [("prop", 9, 0.8, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 27, -1.0, "barrels")],
+        [("prop", 9, 0.8, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 24, -1.0, "barrels")],
     ], [W, M, N]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
     # Level 4: five stages, a rifle on the way, a car that crashes and lets a gunman out, a
     # police car, the first big gang.
@@ -369,14 +386,14 @@ LEVELS = [
         [("squad", 10, 0.0, "hand", 2), ("ramp", 14, 4.0), ("car", 19, -1.1, "Follower", 3), ("car", 24, R)],
         [("pickup", 8, 0.0, "rifle"), ("squad", 18, 0.0, "pistol", 3), ("car", 24, -R)],
         [("squad", 16, 0.0, "rifle", 3), ("prop", 23, -0.8, "kiosk")],
-        [("squad", 12, 0.0, "hand", 3), ("ramp", 16, 1.5), ("car", 21, -1.1, "Follower", 3), ("car", 26, -R)],
-    ], [M, M, W, N, M]), gang=["hand", "pistol", "rifle", "hand"] * 4 + ["pistol", "hand"],
+        [("car", 6, -R), ("squad", 12, 0.0, "hand", 3), ("ramp", 16, 1.5), ("car", 19, -1.1, "Follower", 3)],
+    ], [M, M, W, N, M]), gang=["hand", "pistol", "rifle", "hand"] * 4 + ["pistol", "hand", "rifle"],
         police_at=[(3, 1)])),
     # Level 5: the first boss, on a long first stage and two short ones.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 3, 0], [
-        [("prop", 12, 1.0, "crate"), ("car", 24, -1.1, "Follower", 3), ("car", 32, -R), ("car", 36, R)],
-        [("squad", 7, 0.0, "hand", 4), ("prop", 13, -1.2, "barrels")],
-        [("prop", 8, 1.0, "kiosk"), ("prop", 14, -1.2, "crate")],
+        [("prop", 12, 1.0, "crate"), ("car", 24, -1.1, "Follower", 2), ("car", 32, -R), ("car", 36, R)],
+        [("squad", 7, 0.0, "pistol", 3), ("prop", 13, -1.2, "barrels")],
+        [("prop", 7, 1.0, "kiosk"), ("prop", 11, -1.2, "crate")],
     ], [M, W, M]), gang=[], boss=10)),
     # Level 6: an S through narrow streets opening onto a wide one; a pistol early, squads with
     # pistols, a crashing car that lets two gunmen out.
@@ -384,7 +401,7 @@ LEVELS = [
         [("prop", 6, -0.8, "barrels"), ("pickup", 16, 0.0, "pistol"), ("prop", 21, 0.7, "kiosk"), ("car", 27, R)],
         [("squad", 12, 0.0, "pistol", 3), ("car", 21, 1.1, "Follower", 3), ("prop", 27, -1.5, "crate")],
         [("prop", 8, 0.7, "kiosk"), ("squad", 17, 0.0, "hand", 4), ("car", 25, -R)],
-        [("squad", 12, 0.0, "pistol", 5), ("ramp", 17, -1.5), ("prop", 21, 1.2, "barrels"), ("car", 26, -R)],
+        [("squad", 12, 0.0, "pistol", 5), ("ramp", 17, -1.5), ("prop", 21, 1.2, "barrels"), ("car", 24, -R)],
     ], [N, W, N, M]), gang=["pistol", "hand", "pistol", "rifle", "hand"] * 4, police_at=[(0, -1)])),
     # Level 7: wide avenues and heavy traffic: two crashing cars, two police cars, rifles.
     ("level7", dict(stages=chain([[0, 0, 0], [0, 0, 30], [0, 0, 60], [-6, 0, 90], [-6, 0, 120], [0, 0, 150]],
@@ -393,8 +410,8 @@ LEVELS = [
         [("pickup", 8, 0.0, "rifle"), ("squad", 17, 0.0, "pistol", 3), ("car", 24, R)],
         [("prop", 9, -1.2, "kiosk"), ("squad", 20, 0.0, "rifle", 3), ("car", 26, 1.1, "Coin", 5)],
         [("squad", 11, 0.0, "hand", 6), ("prop", 19, 1.5, "barrels"), ("squad", 26, 0.0, "pistol", 5)],
-        [("squad", 12, 0.0, "rifle", 5), ("car", 21, -1.1, "Follower", 3), ("prop", 26, -1.2, "crate")],
-    ], [W, M, W, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol", "hand"] * 4,
+        [("prop", 6, -1.2, "crate"), ("squad", 12, 0.0, "rifle", 5), ("car", 21, -1.1, "Follower", 3)],
+    ], [W, M, W, W, M]), gang=["rifle", "pistol", "hand", "rifle", "pistol"] * 4,
         police_at=[(1, 1), (4, -1)])),
     # Level 8: the second night; ramps, a narrow stretch, rifle squads.
     ("level8", dict(stages=chain([[0, 0, 0], [0, 0, 32], [5, 0, 64], [5, 0, 96], [0, 0, 128], [0, 0, 160]],
@@ -404,7 +421,7 @@ LEVELS = [
         [("pickup", 7, 0.0, "rifle"), ("squad", 16, 0.0, "rifle", 3), ("ramp", 22, 1.5), ("prop", 27, -1.0, "crate")],
         [("squad", 10, 0.0, "pistol", 5), ("squad", 20, 0.0, "hand", 7), ("car", 27, 1.1, "Follower", 3)],
         [("car", 6, R), ("squad", 14, 0.0, "rifle", 6), ("prop", 24, -1.2, "barrels")],
-    ], [M, N, M, W, M]), gang=["rifle", "pistol", "rifle", "hand"] * 7 + ["rifle", "pistol"],
+    ], [M, N, M, W, M]), gang=["rifle", "pistol", "rifle", "hand"] * 7 + ["rifle", "pistol", "rifle"],
         night=True)),
     # Level 9: the longest way, six stages, every hazard, the biggest gang.
     ("level9", dict(stages=chain([[0, 0, 0], [0, 0, 32], [0, 0, 64], [8, 0, 96], [8, 0, 128], [0, 0, 160],
@@ -418,11 +435,11 @@ LEVELS = [
     ], [M, W, N, M, W, M]), gang=["rifle", "pistol", "hand", "rifle"] * 8 + ["rifle", "pistol", "hand"], police_at=[(1, 1), (4, -1)])),
     # Level 10: the second boss, planned for a bigger crowd, after five stages of bigger squads.
     ("level10", dict(stages=chain([[0, 0, 0], [0, 0, 32], [6, 0, 64], [6, 0, 96], [0, 0, 128], [0, 0, 150]],
-                                  [3, 4, 3, 3, 0], [
+                                  [3, 4, 3, 2, 0], [
         [("prop", 9, 1.0, "barrels"), ("prop", 18, -0.8, "kiosk"), ("car", 25, 1.1, "Follower", 2)],
         [("squad", 12, 0.0, "pistol", 5), ("prop", 20, -1.5, "kiosk"), ("car", 26, R)],
         [("squad", 10, 0.0, "hand", 4), ("prop", 18, 0.6, "crate"), ("squad", 26, 0.0, "hand", 5)],
         [("squad", 12, 0.0, "hand", 5), ("car", 21, 1.1, "Follower", 2), ("prop", 27, 1.5, "barrels")],
-        [("squad", 10, 0.0, "hand", 7), ("car", 16, -R)],
+        [("car", 4, -R), ("squad", 10, 0.0, "hand", 7)],
     ], [M, W, N, W, M]), gang=[], boss=16)),
 ]
