@@ -4,9 +4,6 @@
 #include "effects/EffectProc.h"
 #include "effects/FxMaterialTintColor.h"
 #include "effects/FxOpacity.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Graphic.h"
 #include "effects/FxScale.h"
 #include "game/Game.h"
 #include "level/LevelController.h"
@@ -14,7 +11,10 @@
 #include "platform/content/ContentCheck.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/time/Time.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
 #include "services/Vibro.h"
 
 namespace {
