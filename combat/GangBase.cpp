@@ -99,15 +99,19 @@ void GangBase::StartFight(GameObject* FollowerBase) {
 
 void GangBase::FixedUpdate() {
     if (!m_StartAction) return;
+    // Pushed off the square a fighter falls for ever; while the fight is open he is out of it,
+    // or it could never end.
+    const LevelController* level = LevelController::Current();
+    const bool open = level && !level->m_levelFinished;
+    auto fellOff = [](const Component& c) { return c.transform()->position().y < kFallenOutDepth; };
     for (const Ref<Gunman>& g : m_gunmans) {
         if (!g) continue;
-        // Pushed off the square he falls for ever; he is out of the fight, or it could never end.
-        if (g->Alive() && g->transform()->position().y < kFallenOutDepth) g->Die();
+        if (open && g->Alive() && fellOff(*g)) g->Die();
         g->Action();
     }
     for (const Ref<Follower>& f : m_followers) {
         if (!f) continue;
-        if (f->Alive() && f->transform()->position().y < kFallenOutDepth) f->Die();
+        if (open && f->Alive() && fellOff(*f)) f->Die();
         f->Action();
     }
 }

@@ -73,6 +73,11 @@ TEST_P(AutoPlayerHeadingTest, WalksEveryStageToTheFinalFightAndSkipsIt) {
     shape.allies = 2;
     GameObject* level = LevelTemplate("Level", shape);
     TurnCameras(level, GetParam());
+    // This world has no ground: held at their height the crowd stays in the fight (one who fell
+    // off the world would leave it), and the gang stands out of its reach, high above.
+    assets->m_follower->GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezePositionY);
+    Transform* gang = level->transform()->Find("Gang");
+    gang->SetPosition(gang->position() + Vector3(0.0f, 50.0f, 0.0f));
     BootPlayable({level});
     RunUntil([&] { return Level() && Level()->m_StartFight(); }, 90.0f);
     ASSERT_TRUE(Level() && Level()->m_StartFight()) << "stage " << Level()->GetLevelIndex();

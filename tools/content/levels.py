@@ -376,7 +376,7 @@ LEVELS = [
     ("level3", dict(stages=chain([[0, 0, 0], [0, 0, 32], [-6, 0, 62], [-6, 0, 94]], [4, 5, 0], [
         [("prop", 10, 1.2, "crate"), ("car", 15, R), ("car", 20, -1.1, "Follower", 2)],
         [("squad", 10, 0.0, "hand", 3), ("car", 16, -R), ("squad", 22, 0.0, "pistol", 2), ("car", 27, R)],
-        [("prop", 9, 0.8, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 24, -1.0, "barrels")],
+        [("prop", 9, 0.8, "kiosk"), ("squad", 19, 0.0, "hand", 4), ("prop", 25.5, -1.0, "barrels")],
     ], [W, M, N]), gang=["hand", "pistol", "hand", "pistol"], night=True)),
     # Level 4: five stages, a rifle on the way, a car that crashes and lets a gunman out, a
     # police car, the first big gang.
