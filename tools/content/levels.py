@@ -392,7 +392,7 @@ LEVELS = [
     # Level 5: the first boss, on a long first stage and two short ones.
     ("level5", dict(stages=chain([[0, 0, 0], [0, 0, 45], [0, 0, 62], [0, 0, 80]], [4, 3, 0], [
         [("prop", 12, 1.0, "crate"), ("car", 24, -1.1, "Follower", 2), ("car", 32, -R), ("car", 36, R)],
-        [("squad", 7, 0.0, "pistol", 3), ("prop", 13, -1.2, "barrels")],
+        [("squad", 7, 0.0, "pistol", 4), ("prop", 13, -1.2, "barrels")],
         [("prop", 7, 1.0, "kiosk"), ("prop", 11, -1.2, "crate")],
     ], [M, W, M]), gang=[], boss=10)),
     # Level 6: an S through narrow streets opening onto a wide one; a pistol early, squads with
@@ -440,6 +440,6 @@ LEVELS = [
         [("squad", 12, 0.0, "pistol", 5), ("prop", 20, -1.5, "kiosk"), ("car", 26, R)],
         [("squad", 10, 0.0, "hand", 4), ("prop", 18, 0.6, "crate"), ("squad", 26, 0.0, "hand", 5)],
         [("squad", 12, 0.0, "hand", 5), ("car", 21, 1.1, "Follower", 2), ("prop", 27, 1.5, "barrels")],
-        [("car", 4, -R), ("squad", 10, 0.0, "hand", 7)],
+        [("car", 4, -R), ("squad", 10, 0.0, "hand", 9)],
     ], [M, W, N, W, M]), gang=[], boss=16)),
 ]
