@@ -1,5 +1,6 @@
 #include "ui/GameUI.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -107,8 +108,12 @@ void GameUI::NewProgressBar() {
             const float step = kMarksSpan / static_cast<float>(n);
             PlaceLocal(mark, step * (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f), y);
             mark->transform()->SetLocalRotation(Quaternion::identity);
+            // Many stages shrink the marks so that neighbours never touch.
+            const auto* rect = mark->GetComponent<RectTransform>();
+            const float width = rect ? rect->rect().width : 0.0f;
+            const float fit = width > 0.0f ? std::min(1.0f, 0.8f * step / width) : 1.0f;
             const Vector3 scale = mark->transform()->localScale();
-            mark->transform()->SetLocalScale(Vector3(1.0f, 1.0f, scale.z));
+            mark->transform()->SetLocalScale(Vector3(fit, fit, scale.z));
             m_LevelCheckPoint.emplace_back(mark);
         }
     }

@@ -29,6 +29,15 @@ TEST_P(GameUIMarksTest, MarksAreSpreadEvenlyAndCentredOnTheBar) {
         EXPECT_NEAR(MarkX(i), GetParam().xs[i], 0.01f) << "mark " << i;
         EXPECT_FLOAT_EQ(hud->m_LevelCheckPoint[i]->GetComponent<RectTransform>()->anchoredPosition().y, 12.0f);
         EXPECT_TRUE(hud->m_LevelCheckPoint[i]->activeSelf());
+        // Full size while they fit, smaller where they would touch their neighbours.
+        const float width = hud->m_LevelCheckPoint[i]->GetComponent<RectTransform>()->rect().width;
+        const float scale = hud->m_LevelCheckPoint[i]->transform()->localScale().x;
+        if (i > 0) {
+            EXPECT_LT(width * scale, MarkX(i) - MarkX(i - 1)) << "mark " << i << " touches its neighbour";
+        }
+        if (width <= 0.8f * 264.0f / static_cast<float>(GetParam().stages)) {
+            EXPECT_FLOAT_EQ(scale, 1.0f) << "mark " << i << " shrank though it fits";
+        }
     }
     EXPECT_FALSE(hud->m_checkPoint->activeSelf()) << "the template hides";
     EXPECT_EQ(hud->m_txtCurrentLevel->text(), "7");
@@ -40,7 +49,8 @@ TEST_P(GameUIMarksTest, MarksAreSpreadEvenlyAndCentredOnTheBar) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, GameUIMarksTest,
                          ::testing::Values(MarksCase{1, {0.0f}}, MarksCase{4, {-99.0f, -33.0f, 33.0f, 99.0f}},
-                                           MarksCase{3, {-88.0f, 0.0f, 88.0f}}));
+                                           MarksCase{3, {-88.0f, 0.0f, 88.0f}},
+                                           MarksCase{8, {-115.5f, -82.5f, -49.5f, -16.5f, 16.5f, 49.5f, 82.5f, 115.5f}}));
 
 TEST_F(GameUITest, StageMarksFollowTheStagesAndARestartRebuildsThem) {
     Boot(LevelShape{3, 2, 2, 1});
