@@ -203,7 +203,9 @@ for r in reports:
         gang = next(o for o in tmpl["children"] if o["name"] == ctrl["m_GangBase"])
         gunmen = len(gang["components"][0]["fields"].get("m_Gunmans", []))
         assert r["stages_passed"] == r["stages"] and r["gunmen"] == gunmen, r
-        assert 1 <= r["crowd"] <= r["crowd_at_fight"] == r["crowd_per_stage"][-1] and r["coins"] >= 20, r
+        assert 1 <= r["crowd"] <= r["crowd_at_fight"] and r["coins"] >= 20, r
+        # A continue in the final fight brings a new crowd to it; else it is the last stage's.
+        assert r["continued"] or r["crowd_at_fight"] == r["crowd_per_stage"][-1], r
         # The win is the helicopter's: 2 s after the fight at the earliest.
         assert r["finale_seconds"] >= 2.0, r
     else:
@@ -228,14 +230,15 @@ checks=$((checks + 1))
 rc=$?
 if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1 1; then echo "ok   autoplay-continues-stored-level"; else
   echo "FAIL autoplay-continues-stored-level (exit $rc)"; head -5 "$work/run2.err"; failures=$((failures + 1)); fi
-# Every level template is won from seed 7, and at least four of the five from another seed.
-# From seed 7 the car crossing level 1's second stage runs a member over.
-for run in "7 5 cars" "11 4"; do
+# Every level template is won from seed 7, and at least four of the first five from another
+# seed. From seed 7 the car crossing level 1's second stage runs a member over.
+templates=$(ls "$content"/prefabs/levels/level*.json | wc -l)
+for run in "7 $templates $templates cars" "11 5 4"; do
   set -- $run
   checks=$((checks + 1))
-  "$bin" --headless --autoplay --levels 5 --seed "$1" --content "$content" --data-dir "$work/all$1" >"$work/all$1.out" 2>"$work/all$1.err"
+  "$bin" --headless --autoplay --levels "$2" --seed "$1" --content "$content" --data-dir "$work/all$1" >"$work/all$1.out" 2>"$work/all$1.err"
   rc=$?
-  if [ $rc -eq 0 ] && report_check "$work/all$1.out" 1 5 "$2" "${3:-}"; then echo "ok   autoplay-wins-seed-$1"; else
+  if [ $rc -eq 0 ] && report_check "$work/all$1.out" 1 "$2" "$3" "${4:-}"; then echo "ok   autoplay-wins-seed-$1"; else
     echo "FAIL autoplay-wins-seed-$1 (exit $rc)"; cat "$work/all$1.out"; failures=$((failures + 1)); fi
 done
 # One level played twice from one seed gives the same report line.
