@@ -1,7 +1,7 @@
 #pragma once
 // A stage for the crowd benchmarks: a fresh engine with physics, animation and the shipped
-// person controller, a wide floor on the walkable layer, the stick, and members (or physics
-// stand-ins) packed in formation. Members are made in code the way the member template is:
+// person controller, a wide floor on the walkable layer, the stick, and members (or bare
+// capsule bodies) packed in formation. Members are made in code the way the member template is:
 // tag "Follower", a 40 kg capsule body with rotation frozen, a SkinChange, a first child with
 // the animator of the shipped person controller; they join through
 // LevelController::AddingHumanInCrowd, the first one (at the origin) being the leader. A
@@ -44,7 +44,7 @@ public:
     void Frame() { loop_.StepHeadless(1); }
     // Back in formation, velocities kept; nothing of this is left for the next frame to do.
     void Reformation();
-    // The stand-ins' share of a walking frame: the velocity the crowd step would give.
+    // The bare bodies' share of a walking frame: the velocity the crowd step would give.
     void DriveBodies();
     // The stick set and kWarmupFrames run in the state to be measured.
     void Prepare(bool walking, bool driven);

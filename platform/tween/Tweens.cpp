@@ -21,7 +21,7 @@ std::shared_ptr<T> Run(std::shared_ptr<T> tween) {
     return tween;
 }
 
-// A stand-in for a tween that could not be made, dead from the start.
+// What a tween that could not be made hands back: a tween dead from the start.
 TweenPtr Dead(const char* what) {
     Debug::LogError(std::string("Tweens::") + what + ": no transform given");
     TweenPtr tween = Tweener::ForFloat(0.0f, 0.0f, 0.0f, {});
