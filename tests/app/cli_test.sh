@@ -232,7 +232,10 @@ if [ $rc -eq 0 ] && report_check "$work/run2.out" 3 1 1; then echo "ok   autopla
   echo "FAIL autoplay-continues-stored-level (exit $rc)"; head -5 "$work/run2.err"; failures=$((failures + 1)); fi
 # Every level template is won from seed 7, and at least four of the first five from another
 # seed. From seed 7 the car crossing level 1's second stage runs a member over.
-templates=$(ls "$content"/prefabs/levels/level*.json | wc -l)
+templates=$(python3 -c 'import json, sys
+scene = json.load(open(sys.argv[1] + "/scenes/main.json"))
+print(next(len(c["fields"]["m_levels"]) for o in scene["objects"] for c in o.get("components", [])
+           if c["type"] == "AssetCointainer"))' "$content")
 for run in "7 $templates $templates cars" "11 5 4"; do
   set -- $run
   checks=$((checks + 1))
